@@ -1,0 +1,57 @@
+#include "app/frame.h"
+
+#include "grammar/grammar.h"
+#include "turtle/turtle.h"
+
+#include <iostream>
+#include <new>
+
+namespace {
+
+constexpr std::uint8_t pointerColour = 3;
+constexpr int pointerRadius = 5;
+
+void rewriteAtSelection(const frameLocals& locals) {
+    if (locals.selection == 0) {
+        return;
+    }
+    try {
+        locals.line = rewriteBranch(locals.line, locals.selection);
+    } catch (const std::bad_alloc&) {
+        std::cerr << "sprout: out of memory: the text stays as it was\n";
+    }
+}
+
+} // namespace
+
+void handleEvent(const SDL_Event& event, const frameLocals& locals) {
+    switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_QUIT:
+        locals.quit = 1;
+        break;
+    case SDL_MOUSEMOTION:
+        // The event's coordinates are unsigned 16-bit: widen without sign.
+        locals.mouseX = static_cast<int>(static_cast<Uint16>(event.motion.x));
+        locals.mouseY = static_cast<int>(static_cast<Uint16>(event.motion.y));
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        rewriteAtSelection(locals);
+        break;
+    default:
+        break;
+    }
+}
+
+void runFrame(const frameLocals& locals) {
+    SDL_Flip(locals.screen);
+    SDL_FillRect(locals.screen, nullptr, 0);
+    // The whole queue is drained, also after a key press has ended the run.
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        handleEvent(event, locals);
+    }
+    locals.cercle.draw(locals.mouseX, locals.mouseY, pointerColour, pointerRadius);
+    locals.selection = drawingPass(locals.line, locals.mouseX, locals.mouseY, locals.cercle,
+                                   locals.ligne, locals.paint);
+}

@@ -1,0 +1,55 @@
+// sprout: an interactive viewer for bracketed L-systems.
+#include "app/frame.h"
+#include "app/program_file.h"
+
+#include <SDL/SDL.h>
+
+#include <cstddef>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cout << "invalid argument\n" << std::flush;
+        std::cerr << "usage: sprout FILE\n";
+        return 1;
+    }
+    std::ifstream test_file;
+    std::string line;
+    std::string buff;
+    std::string reason;
+    if (!openProgramFile(argv[1], test_file, reason) ||
+        !readProgramText(test_file, line, buff, reason)) {
+        std::cerr << "sprout: cannot open " << argv[1] << ": " << reason << '\n';
+        return 1;
+    }
+    std::cout << line << '\n' << std::flush;
+
+    int quit = 0;
+    int mouseX = 0;
+    int mouseY = 0;
+    std::size_t selection = 0;
+    SDL_Init(SDL_INIT_EVERYTHING);
+    SDL_Surface* screen = SDL_SetVideoMode(512, 512, 8, SDL_SWSURFACE);
+    if (screen == nullptr) {
+        std::cerr << "sprout: cannot open the window: " << SDL_GetError() << '\n';
+        SDL_Quit();
+        test_file.close();
+        return 1;
+    }
+    sdlPutPixel plot(screen);
+    sdlGetPixel get(screen);
+    circleDrawer cercle(&plot);
+    lineDrawer ligne(&plot);
+    fillPainter paint(&plot, &get, screen->w, screen->h);
+    const frameLocals locals{screen, line, quit, mouseX, mouseY, selection, cercle, ligne, paint};
+
+    while (quit == 0) {
+        runFrame(locals);
+    }
+
+    SDL_Quit();
+    test_file.close();
+    return 0;
+}

@@ -1,0 +1,39 @@
+#include "app/program_file.h"
+
+#include <cerrno>
+#include <cstring>
+
+bool openProgramFile(const char* path, std::ifstream& file, std::string& reason) {
+    errno = 0;
+    file.open(path, std::ios::in);
+    if (!file.is_open()) {
+        reason = std::strerror(errno != 0 ? errno : ENOENT);
+        return false;
+    }
+    return true;
+}
+
+bool readProgramText(std::istream& file, std::string& line, std::string& buff,
+                     std::string& reason) {
+    errno = 0;
+    while (std::getline(file, buff)) {
+        // A carriage return belongs to the line end only when a line feed
+        // follows it; getline stops short of eof exactly then.
+        if (!file.eof() && !buff.empty() && buff.back() == '\r') {
+            buff.pop_back();
+        }
+        line += buff;
+    }
+    if (file.bad() || !file.eof()) {
+        // A directory opens as a stream but fails on its first read.
+        reason = std::strerror(errno != 0 ? errno : EIO);
+        return false;
+    }
+    return true;
+}
+
+bool loadProgramText(const char* path, std::string& line, std::string& reason) {
+    std::ifstream file;
+    std::string buff;
+    return openProgramFile(path, file, reason) && readProgramText(file, line, buff, reason);
+}

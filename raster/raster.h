@@ -1,0 +1,86 @@
+// Pixels of an 8-bit surface and the shapes drawn with them.
+//
+// Everything that draws reaches the surface one pixel at a time through
+// `ploter` and `getter`. The shape objects hold non-owning pointers to them.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct SDL_Surface;
+
+// Writes one pixel; the base writer ignores every write.
+class ploter {
+  public:
+    virtual void putPixel(int x, int y, std::uint8_t colour);
+};
+
+// Reads one pixel; the base reader sees colour 0 everywhere.
+class getter {
+  public:
+    virtual std::uint8_t getPixel(int x, int y);
+};
+
+// Writes palette indices straight into an 8-bit software surface; writes off
+// the surface are dropped.
+class sdlPutPixel : public ploter {
+  public:
+    explicit sdlPutPixel(SDL_Surface* surface);
+    void putPixel(int x, int y, std::uint8_t colour) override;
+
+  private:
+    SDL_Surface* surface;
+};
+
+// Reads palette indices from an 8-bit surface; off the surface reads as 0.
+class sdlGetPixel : public getter {
+  public:
+    explicit sdlGetPixel(SDL_Surface* surface);
+    std::uint8_t getPixel(int x, int y) override;
+
+  private:
+    SDL_Surface* surface;
+};
+
+// Circle outline by the integer midpoint method: eight writes per step.
+class circleDrawer {
+  public:
+    explicit circleDrawer(ploter* plot);
+    void draw(int centreX, int centreY, std::uint8_t colour, int radius);
+
+  private:
+    ploter* plot;
+};
+
+// Segment by Bresenham's method; at a tie the minor axis steps only while the
+// major coordinate increases, so A to B covers the same pixels as B to A.
+class lineDrawer {
+  public:
+    explicit lineDrawer(ploter* plot);
+    void draw(int x1, int y1, int x2, int y2, std::uint8_t colour);
+
+  private:
+    ploter* plot;
+};
+
+// 4-connected flood fill in depth-first order (north, east, south, west),
+// kept on the surface of the given size and run without recursion.
+class fillPainter {
+  public:
+    fillPainter(ploter* plot, getter* get, int width, int height);
+    void fill(int x, int y, std::uint8_t fillColour, std::uint8_t targetColour);
+
+  private:
+    struct pendingPixel {
+        int x;
+        int y;
+        int nextDirection;
+    };
+
+    ploter* plot;
+    getter* get;
+    int width;
+    int height;
+    // Reused from fill to fill so that small fills allocate nothing.
+    std::vector<pendingPixel> pending;
+};
