@@ -1,0 +1,78 @@
+#include "tools/replaced_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+std::string systemReason() {
+    return std::strerror(errno);
+}
+
+// mkstemp makes the file private; the finished file gets the permissions
+// that creating it directly would have given.
+mode_t creationMode() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+} // namespace
+
+replacedFile::replacedFile(std::string path) : path(std::move(path)) {}
+
+replacedFile::~replacedFile() {
+    if (!committed) {
+        discard();
+    }
+}
+
+bool replacedFile::open(std::string& reason) {
+    std::vector<char> name(path.begin(), path.end());
+    const char suffix[] = ".partial-XXXXXX";
+    name.insert(name.end(), suffix, suffix + sizeof suffix);
+    const int descriptor = mkstemp(name.data());
+    if (descriptor < 0) {
+        reason = systemReason();
+        return false;
+    }
+    temporaryPath = name.data();
+    file = fdopen(descriptor, "wb");
+    if (file == nullptr) {
+        reason = systemReason();
+        ::close(descriptor);
+        return false;
+    }
+    return true;
+}
+
+bool replacedFile::commit(std::string& reason) {
+    const bool written = std::fflush(file) == 0 && fchmod(fileno(file), creationMode()) == 0 &&
+                         fsync(fileno(file)) == 0;
+    if (!written) {
+        reason = systemReason();
+        return false;
+    }
+    const int closed = std::fclose(file);
+    file = nullptr;
+    if (closed != 0 || std::rename(temporaryPath.c_str(), path.c_str()) != 0) {
+        reason = systemReason();
+        return false;
+    }
+    committed = true;
+    return true;
+}
+
+void replacedFile::discard() {
+    if (file != nullptr) {
+        std::fclose(file);
+        file = nullptr;
+    }
+    if (!temporaryPath.empty()) {
+        std::remove(temporaryPath.c_str());
+    }
+}
