@@ -1,15 +1,12 @@
 #include "app/frame.h"
 
+#include "app/frame_picture.h"
 #include "grammar/grammar.h"
-#include "turtle/turtle.h"
 
 #include <iostream>
 #include <new>
 
 namespace {
-
-constexpr std::uint8_t pointerColour = 3;
-constexpr int pointerRadius = 5;
 
 void rewriteAtSelection(const frameLocals& locals) {
     if (locals.selection == 0) {
@@ -51,7 +48,7 @@ void runFrame(const frameLocals& locals) {
     while (SDL_PollEvent(&event) != 0) {
         handleEvent(event, locals);
     }
-    locals.cercle.draw(locals.mouseX, locals.mouseY, pointerColour, pointerRadius);
-    locals.selection = drawingPass(locals.line, locals.mouseX, locals.mouseY, locals.cercle,
-                                   locals.ligne, locals.paint);
+    // The same drawing as sprout-render's, so that its pictures match the window.
+    locals.selection = drawFramePicture(locals.line, locals.mouseX, locals.mouseY, locals.cercle,
+                                        locals.ligne, locals.paint);
 }
