@@ -1,7 +1,26 @@
 #include "grammar/grammar.h"
+#include "grammar/plain_text.h"
 
-int ruleCount(std::string_view) { return 0; }
+#include <algorithm>
 
-std::string ruleKey(std::string_view, int) { return "end"; }
+int ruleCount(std::string_view text) {
+    return static_cast<int>(std::count(text.begin(), text.end(), ';'));
+}
 
-std::string ruleValue(std::string_view, int) { return "end"; }
+std::string ruleKey(std::string_view text, int index) {
+    plainText source{text};
+    keyWalk<plainText> walk(source);
+    if (!walkTo(walk, index)) {
+        return "end";
+    }
+    return std::string(source.read(walk.span()));
+}
+
+std::string ruleValue(std::string_view text, int index) {
+    plainText source{text};
+    valueWalk<plainText> walk(source);
+    if (!walkTo(walk, index)) {
+        return "end";
+    }
+    return std::string(source.read(walk.span()));
+}
