@@ -1,14 +1,139 @@
 #include "raster/raster.h"
 
-fillPainter::fillPainter(ploter* plot, getter* get, int width, int height)
-    : plot(plot), get(get), width(width), height(height) {}
+#include <cstddef>
+#include <cstring>
 
 namespace {
 
+// Border bytes hold a stamp that every fill counts as known, so the walk never
+// leaves the surface without a bounds test of its own.
+constexpr std::uint8_t borderStamp = 0xFF;
+constexpr std::uint8_t lastGeneration = borderStamp - 1;
+
+// The order in which each pixel's neighbours are visited.
+constexpr int north = 0;
+constexpr int east = 1;
+constexpr int south = 2;
+constexpr int west = 3;
 constexpr int stepX[4] = {0, 1, 0, -1};
 constexpr int stepY[4] = {-1, 0, 1, 0};
 
+// A stack level holds the direction that led to its pixel in the low two bits
+// and the next direction to try above them.
+constexpr std::uint8_t level(int cameFrom, int next) {
+    return static_cast<std::uint8_t>(cameFrom | next << 2);
+}
+
+// One fill's depth-first walk. It replays the recursive fill's order exactly
+// without nesting a call per pixel. Its state is kept in one object whose
+// address never escapes, so that it stays in registers.
+//
+// The marks are stored column by column: the walk heads north first, so it
+// mostly moves between neighbouring bytes. A pixel once marked needs no
+// second read: it is either painted now or was not the target colour, and
+// only this fill writes while it runs.
+class depthFirstWalk {
+  public:
+    depthFirstWalk(ploter* writer, getter* reader, std::uint8_t fillColour,
+                   std::uint8_t targetColour, std::uint8_t stamp, std::ptrdiff_t columnLength,
+                   std::uint8_t* stackBase)
+        : writer(writer), reader(reader), fillColour(fillColour), targetColour(targetColour),
+          stamp(stamp), offset{-1, columnLength, 1, -columnLength}, bottom(stackBase),
+          top(stackBase) {}
+
+    // (x, y) is painted already and `mark` is its byte.
+    void run(int startX, int startY, std::uint8_t* mark) {
+        x = startX;
+        y = startY;
+        here = mark;
+        *here = stamp;
+        int next = north;
+        for (;;) {
+            if (tryFrom(next)) {
+                next = north;
+                continue;
+            }
+            if (top == bottom) {
+                return;
+            }
+            next = backToParent();
+        }
+    }
+
+  private:
+    // Tries the directions from `next` on; true when one of them was painted
+    // and the walk moved there.
+    bool tryFrom(int next) {
+        switch (next) {
+        case north:
+            if (step<north>()) {
+                return true;
+            }
+            [[fallthrough]];
+        case east:
+            if (step<east>()) {
+                return true;
+            }
+            [[fallthrough]];
+        case south:
+            if (step<south>()) {
+                return true;
+            }
+            [[fallthrough]];
+        case west:
+            return step<west>();
+        default:
+            return false;
+        }
+    }
+
+    template <int direction> bool step() {
+        std::uint8_t* const neighbour = here + offset[direction];
+        if (*neighbour >= stamp) {
+            return false;
+        }
+        *neighbour = stamp;
+        const int nx = x + stepX[direction];
+        const int ny = y + stepY[direction];
+        if (reader->getPixel(nx, ny) != targetColour) {
+            return false;
+        }
+        writer->putPixel(nx, ny, fillColour);
+        *++top = level(cameFrom, direction + 1);
+        cameFrom = direction;
+        x = nx;
+        y = ny;
+        here = neighbour;
+        return true;
+    }
+
+    int backToParent() {
+        x -= stepX[cameFrom];
+        y -= stepY[cameFrom];
+        here -= offset[cameFrom];
+        const std::uint8_t parent = *top--;
+        cameFrom = parent & 3;
+        return parent >> 2;
+    }
+
+    ploter* const writer;
+    getter* const reader;
+    const std::uint8_t fillColour;
+    const std::uint8_t targetColour;
+    const std::uint8_t stamp;
+    const std::ptrdiff_t offset[4];
+    std::uint8_t* const bottom;
+    std::uint8_t* top;
+    std::uint8_t* here = nullptr;
+    int x = 0;
+    int y = 0;
+    int cameFrom = north;
+};
+
 } // namespace
+
+fillPainter::fillPainter(ploter* plot, getter* get, int width, int height)
+    : plot(plot), get(get), width(width), height(height) {}
 
 void fillPainter::fill(int x, int y, std::uint8_t fillColour, std::uint8_t targetColour) {
     // Equal colours would find every painted pixel still matching.
@@ -22,26 +147,32 @@ void fillPainter::fill(int x, int y, std::uint8_t fillColour, std::uint8_t targe
         return;
     }
     plot->putPixel(x, y, fillColour);
-    // The explicit stack replays the recursive north-east-south-west order
-    // exactly, without nesting a call per pixel.
-    pending.clear();
-    pending.push_back({x, y, 0});
-    while (!pending.empty()) {
-        pendingPixel& top = pending.back();
-        if (top.nextDirection == 4) {
-            pending.pop_back();
-            continue;
-        }
-        const int nx = top.x + stepX[top.nextDirection];
-        const int ny = top.y + stepY[top.nextDirection];
-        ++top.nextDirection;
-        if (nx < 0 || nx >= width || ny < 0 || ny >= height) {
-            continue;
-        }
-        if (get->getPixel(nx, ny) != targetColour) {
-            continue;
-        }
-        plot->putPixel(nx, ny, fillColour);
-        pending.push_back({nx, ny, 0});
+    startGeneration();
+    const std::ptrdiff_t columnLength = static_cast<std::ptrdiff_t>(height) + 2;
+    depthFirstWalk walk(plot, get, fillColour, targetColour, generation, columnLength,
+                        levels.data());
+    walk.run(x, y, known.data() + (x + 1) * columnLength + (y + 1));
+}
+
+void fillPainter::startGeneration() {
+    if (known.empty()) {
+        const std::size_t pixels = static_cast<std::size_t>(width) * height;
+        // Each level but the first is a painted pixel, so the stack never
+        // holds more than the surface.
+        levels.resize(pixels + 1);
+        known.assign((static_cast<std::size_t>(width) + 2) * (static_cast<std::size_t>(height) + 2),
+                     borderStamp);
+        clearInterior();
+    } else if (generation == lastGeneration) {
+        clearInterior();
     }
+    ++generation;
+}
+
+void fillPainter::clearInterior() {
+    const std::size_t columnLength = static_cast<std::size_t>(height) + 2;
+    for (std::size_t column = 1; column <= static_cast<std::size_t>(width); ++column) {
+        std::memset(&known[column * columnLength + 1], 0, static_cast<std::size_t>(height));
+    }
+    generation = 0;
 }

@@ -71,16 +71,18 @@ class fillPainter {
     void fill(int x, int y, std::uint8_t fillColour, std::uint8_t targetColour);
 
   private:
-    struct pendingPixel {
-        int x;
-        int y;
-        int nextDirection;
-    };
+    void startGeneration();
+    void clearInterior();
 
     ploter* plot;
     getter* get;
     int width;
     int height;
-    // Reused from fill to fill so that small fills allocate nothing.
-    std::vector<pendingPixel> pending;
+    // Scratch reused from fill to fill, so the steady state allocates nothing.
+    // One byte per pixel, framed by a border, says whether the current fill
+    // already knows the pixel; a stamp per fill saves clearing it every time.
+    std::vector<std::uint8_t> known;
+    std::uint8_t generation = 0;
+    // The depth-first stack, one byte per level, as deep as the surface is big.
+    std::vector<std::uint8_t> levels;
 };

@@ -8,6 +8,12 @@
 #include <cstdint>
 #include <vector>
 
+struct pixelRead {
+    int x;
+    int y;
+    bool operator==(const pixelRead& other) const { return x == other.x && y == other.y; }
+};
+
 struct pixelWrite {
     int x;
     int y;
@@ -61,4 +67,18 @@ class recordingSurfacePloter : public ploter {
 
   private:
     sdlPutPixel inner;
+};
+
+// Reads a memory surface like the viewer's own reader, recording the reads.
+class recordingSurfaceGetter : public getter {
+  public:
+    explicit recordingSurfaceGetter(SDL_Surface* surface) : inner(surface) {}
+    std::uint8_t getPixel(int x, int y) override {
+        reads.push_back({x, y});
+        return inner.getPixel(x, y);
+    }
+    std::vector<pixelRead> reads;
+
+  private:
+    sdlGetPixel inner;
 };
