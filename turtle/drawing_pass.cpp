@@ -1,6 +1,154 @@
 #include "turtle/turtle.h"
 
-std::size_t drawingPass(std::string_view, int, int, circleDrawer&, lineDrawer&, fillPainter&) {
-    // TODO: interpret the text.
-    return 0;
+#include "turtle/forward_step.h"
+#include "turtle/heading_cache.h"
+#include "turtle/turtle_stack.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+constexpr std::uint8_t highlightColour = 0x30;
+constexpr std::int64_t pointerReach = 5;
+constexpr std::uint8_t fillMask = 0x55;
+constexpr std::uint8_t backgroundColour = 0;
+// Both constants are double precision: their width is part of their value.
+constexpr double angleStepChange = 0.33;
+constexpr double halvingDivisor = 2.0;
+
+// Bottom middle of the window, heading up (3.1415, not pi).
+turtleState rootState() {
+    turtleState root;
+    root.x = 255;
+    root.y = 511;
+    root.colour = 255;
+    root.length = 10.0f;
+    root.angle = 3.1415f;
+    root.angleStep = 0.49f;
+    root.lengthStep = 5.0f;
+    return root;
+}
+
+class drawingRun {
+  public:
+    drawingRun(std::string_view text, int mouseX, int mouseY, circleDrawer& cercle,
+               lineDrawer& ligne, fillPainter& paint)
+        : text(text), mouseX(mouseX), mouseY(mouseY), cercle(cercle), ligne(ligne), paint(paint),
+          stack(rootState()) {}
+
+    std::size_t run() {
+        for (std::size_t index = 0; index < text.size(); ++index) {
+            index = interpret(index);
+        }
+        return selection;
+    }
+
+  private:
+    // Acts on the symbol at `index`; returns the index of the last byte used.
+    std::size_t interpret(std::size_t index) {
+        turtleState& turtle = stack.current();
+        switch (text[index]) {
+        case '+':
+            turtle.angle = turtle.angle + turtle.angleStep;
+            break;
+        case '-':
+            turtle.angle = turtle.angle - turtle.angleStep;
+            break;
+        case '/':
+            turtle.angleStep = static_cast<float>(turtle.angleStep - angleStepChange);
+            break;
+        case '\\':
+            turtle.angleStep = static_cast<float>(turtle.angleStep + angleStepChange);
+            break;
+        case '_':
+            turtle.length = turtle.length - turtle.lengthStep;
+            break;
+        case '|':
+            turtle.length = turtle.length + turtle.lengthStep;
+            break;
+        case '[':
+            stack.push();
+            break;
+        case ']':
+            stack.pop();
+            break;
+        case 'a':
+            segment(turtle, index);
+            break;
+        case 'o':
+            circle(turtle);
+            break;
+        case '{':
+            return closingBrace(index);
+        default:
+            break;
+        }
+        return index;
+    }
+
+    void forward(turtleState& turtle) {
+        const heading towards = headings.of(turtle.angle);
+        stepAlong(turtle, towards.sine, towards.cosine);
+    }
+
+    void segment(turtleState& turtle, std::size_t index) {
+        // The start point is all that the pass needs of the state before the step.
+        const int startX = turtle.x;
+        const int startY = turtle.y;
+        forward(turtle);
+        std::uint8_t colour = turtle.colour;
+        if (selection == 0 && underPointer(turtle.x, turtle.y)) {
+            colour = highlightColour;
+            // Index 0 leaves the selection at 0, so later segments stay eligible.
+            selection = index;
+        }
+        ligne.draw(startX, startY, turtle.x, turtle.y, colour);
+    }
+
+    void circle(turtleState& turtle) {
+        turtle.length = static_cast<float>(turtle.length / halvingDivisor);
+        forward(turtle);
+        cercle.draw(turtle.x, turtle.y, turtle.colour, truncateSaturated(turtle.length));
+        paint.fill(turtle.x, turtle.y, turtle.colour & fillMask, backgroundColour);
+        turtle.length = turtle.length + turtle.length;
+        forward(turtle);
+    }
+
+    // Braces do not nest: the group ends at the first "}", or with the text.
+    std::size_t closingBrace(std::size_t open) const {
+        const std::size_t from = open + 1;
+        if (from >= text.size()) {
+            return text.size();
+        }
+        const void* found = std::memchr(text.data() + from, '}', text.size() - from);
+        if (found == nullptr) {
+            return text.size();
+        }
+        return static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+    }
+
+    // Strictly inside the 9 x 9 square around the pointer; 64-bit so that no
+    // pointer position overflows.
+    bool underPointer(int x, int y) const {
+        return std::int64_t{mouseX} - pointerReach < x && x < std::int64_t{mouseX} + pointerReach &&
+               std::int64_t{mouseY} - pointerReach < y && y < std::int64_t{mouseY} + pointerReach;
+    }
+
+    const std::string_view text;
+    const int mouseX;
+    const int mouseY;
+    circleDrawer& cercle;
+    lineDrawer& ligne;
+    fillPainter& paint;
+    turtleStack stack;
+    headingCache headings;
+    std::size_t selection = 0;
+};
+
+} // namespace
+
+std::size_t drawingPass(std::string_view text, int mouseX, int mouseY, circleDrawer& cercle,
+                        lineDrawer& ligne, fillPainter& paint) {
+    return drawingRun(text, mouseX, mouseY, cercle, ligne, paint).run();
 }

@@ -1,5 +1,7 @@
 #include "turtle/turtle.h"
 
+#include "turtle/forward_step.h"
+
 turtleState::turtleState()
     : previous(nullptr), x(0), y(0), colour(0), length(0.0f), angle(0.0f), angleStep(0.0f),
       lengthStep(0.0f) {}
@@ -9,5 +11,5 @@ turtleState::turtleState(turtleState* below)
       angle(below->angle), angleStep(below->angleStep), lengthStep(below->lengthStep) {}
 
 void turtleState::forward() {
-    // TODO: exact stepping.
+    stepAlong(*this, singleSine(angle), singleCosine(angle));
 }

@@ -1,0 +1,36 @@
+#include "turtle/turtle_stack.h"
+
+namespace {
+
+constexpr std::size_t initialDepth = 64;
+
+} // namespace
+
+turtleStack::turtleStack(const turtleState& root) {
+    states.reserve(initialDepth);
+    states.push_back(root);
+    states.back().previous = nullptr;
+}
+
+void turtleStack::push() {
+    if (states.size() == states.capacity()) {
+        grow();
+    }
+    turtleState* below = &states.back();
+    states.emplace_back(below);
+}
+
+void turtleStack::pop() {
+    if (current().getPrevious() == nullptr) {
+        return;
+    }
+    states.pop_back();
+}
+
+void turtleStack::grow() {
+    states.reserve(2 * states.capacity());
+    // The states moved: link each one again to its new neighbour.
+    for (std::size_t i = 1; i < states.size(); ++i) {
+        states[i].previous = &states[i - 1];
+    }
+}
