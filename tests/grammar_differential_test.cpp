@@ -1,0 +1,119 @@
+#include "grammar/grammar.h"
+#include "tests/support/literal_grammar.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// Program texts for comparing against the reference. Malformed texts are
+// kept short: when a value reaches into the string being rewritten, each
+// step of a rewrite can double the text.
+class textGenerator {
+  public:
+    explicit textGenerator(unsigned seed) : random_(seed) {}
+
+    std::string canonical() {
+        std::string text = "{";
+        int rules = number(0, 4);
+        for (int i = 0; i < rules; ++i) {
+            text += pick("aab+-[]", 1, 3) + ":" + pick("ab+-[]", 0, 5) + ";";
+        }
+        return text + "}" + pick("aaab+-[]", 0, 12);
+    }
+
+    std::string malformed() {
+        if (number(0, 2) == 0) {
+            return pick("ab[]{}:;+e", 0, 14);
+        }
+        std::string text = canonical();
+        for (int edits = number(1, 3); edits > 0 && text.size() < 24; --edits) {
+            std::size_t at = number(0, static_cast<int>(text.size()));
+            switch (number(0, 3)) {
+            case 0:
+                text.insert(at, "end");
+                break;
+            case 1:
+                if (at < text.size()) {
+                    text.erase(at, 1);
+                }
+                break;
+            default:
+                text.insert(at, pick("{}:;[]", 1, 1));
+                break;
+            }
+        }
+        return text;
+    }
+
+  private:
+    int number(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+
+    std::string pick(std::string_view alphabet, int shortest, int longest) {
+        std::string chosen;
+        for (int length = number(shortest, longest); length > 0; --length) {
+            chosen += alphabet[number(0, static_cast<int>(alphabet.size()) - 1)];
+        }
+        return chosen;
+    }
+
+    std::mt19937 random_;
+};
+
+// The lookups at every index that a rewrite can ask for, and a few beyond.
+void expectSameLookups(const std::string& text) {
+    int count = literalGrammar::ruleCount(text);
+    ASSERT_EQ(ruleCount(text), count) << text;
+    for (int index = -1; index <= count + 3; ++index) {
+        ASSERT_EQ(ruleKey(text, index), literalGrammar::ruleKey(text, index))
+            << "text \"" << text << "\" index " << index;
+        ASSERT_EQ(ruleValue(text, index), literalGrammar::ruleValue(text, index))
+            << "text \"" << text << "\" index " << index;
+    }
+}
+
+void expectSameRewrites(const std::string& text) {
+    std::vector<std::size_t> starts = {std::string::npos};
+    for (std::size_t start = 0; start <= text.size() + 1; ++start) {
+        starts.push_back(start);
+    }
+    for (std::size_t start : starts) {
+        ASSERT_EQ(rewriteBranch(text, start), literalGrammar::rewriteBranch(text, start))
+            << "text \"" << text << "\" start " << start;
+    }
+}
+
+TEST(grammarAgainstReference, canonicalTexts) {
+    textGenerator texts(1);
+    for (int i = 0; i < 10000; ++i) {
+        std::string text = texts.canonical();
+        expectSameLookups(text);
+        expectSameRewrites(text);
+    }
+}
+
+TEST(grammarAgainstReference, malformedTexts) {
+    textGenerator texts(2);
+    for (int i = 0; i < 20000; ++i) {
+        std::string text = texts.malformed();
+        expectSameLookups(text);
+        expectSameRewrites(text);
+    }
+}
+
+// Texts whose rewrites feed on themselves: values that reach past the "}"
+// into the string being rewritten, and walks that wrap around.
+TEST(grammarAgainstReference, valuesThatReachIntoTheRewrittenText) {
+    for (const std::string text : {"{a:b}a;a", "{a:b}aa;", "{a:b;c:d}ccc", "{a:b;}a;end;end",
+                                   "a:ab;aaa", "x:{a:b;}aa", "{a:b;c:d}x;a", "a;;{b:c}a;;{b",
+                                   "{a:}a;b:c;a", "{end:;}end;end", "}a:b;a", "{a:b:c;}ab"}) {
+        expectSameLookups(text);
+        expectSameRewrites(text);
+    }
+}
+
+} // namespace
