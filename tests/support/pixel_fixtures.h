@@ -6,6 +6,7 @@
 #include <SDL/SDL.h>
 
 #include <cstdint>
+#include <ostream>
 #include <vector>
 
 struct pixelRead {
@@ -22,6 +23,14 @@ struct pixelWrite {
         return x == other.x && y == other.y && colour == other.colour;
     }
 };
+
+// Readable failure messages for the tables of points.
+inline void PrintTo(const pixelRead& point, std::ostream* out) {
+    *out << '(' << point.x << ", " << point.y << ')';
+}
+inline void PrintTo(const pixelWrite& write, std::ostream* out) {
+    *out << '(' << write.x << ", " << write.y << ": " << int{write.colour} << ')';
+}
 
 // Remembers every putPixel call, in order, and writes nothing.
 class recordingPloter : public ploter {
