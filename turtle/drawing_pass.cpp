@@ -2,6 +2,7 @@
 
 #include "turtle/forward_step.h"
 #include "turtle/heading_cache.h"
+#include "turtle/state_symbols.h"
 #include "turtle/turtle_stack.h"
 
 #include <cstdint>
@@ -13,8 +14,7 @@ constexpr std::uint8_t highlightColour = 0x30;
 constexpr std::int64_t pointerReach = 5;
 constexpr std::uint8_t fillMask = 0x55;
 constexpr std::uint8_t backgroundColour = 0;
-// Both constants are double precision: their width is part of their value.
-constexpr double angleStepChange = 0.33;
+// Double precision: the width is part of the value.
 constexpr double halvingDivisor = 2.0;
 
 // Bottom middle of the window, heading up (3.1415, not pi).
@@ -49,24 +49,6 @@ class drawingRun {
     std::size_t interpret(std::size_t index) {
         turtleState& turtle = stack.current();
         switch (text[index]) {
-        case '+':
-            turtle.angle = turtle.angle + turtle.angleStep;
-            break;
-        case '-':
-            turtle.angle = turtle.angle - turtle.angleStep;
-            break;
-        case '/':
-            turtle.angleStep = static_cast<float>(turtle.angleStep - angleStepChange);
-            break;
-        case '\\':
-            turtle.angleStep = static_cast<float>(turtle.angleStep + angleStepChange);
-            break;
-        case '_':
-            turtle.length = turtle.length - turtle.lengthStep;
-            break;
-        case '|':
-            turtle.length = turtle.length + turtle.lengthStep;
-            break;
         case '[':
             stack.push();
             break;
@@ -82,6 +64,7 @@ class drawingRun {
         case '{':
             return closingBrace(index);
         default:
+            changeState(turtle, text[index]);
             break;
         }
         return index;
