@@ -7,8 +7,7 @@ namespace {
 
 class lengthCounter {
   public:
-    void copy(const char*, std::size_t length) { written_ += length; }
-    void put(char) { ++written_; }
+    void put(const replacement& piece) { written_ += piece.length; }
     std::size_t written() const { return written_; }
 
   private:
@@ -17,15 +16,23 @@ class lengthCounter {
 
 class bufferWriter {
   public:
-    explicit bufferWriter(char* at) : at_(at) {}
-    void copy(const char* from, std::size_t length) {
-        std::memcpy(at_, from, length);
-        at_ += length;
+    bufferWriter(const char* pool, char* at, char* end) : pool_(pool), at_(at), end_(end) {}
+    void put(const replacement& piece) {
+        const char* from = pool_ + piece.offset;
+        // Pieces in the pool are padded; one fixed move copies a short one.
+        if (piece.length <= ruleDispatch::padding &&
+            static_cast<std::size_t>(end_ - at_) >= ruleDispatch::padding) {
+            std::memcpy(at_, from, ruleDispatch::padding);
+        } else {
+            std::memcpy(at_, from, piece.length);
+        }
+        at_ += piece.length;
     }
-    void put(char c) { *at_++ = c; }
 
   private:
+    const char* pool_;
     char* at_;
+    char* end_;
 };
 
 // Rewrites `text` from `position` into `out` up to the "]" that closes the
@@ -37,29 +44,19 @@ std::size_t rewriteRun(std::string_view text, std::size_t position, const ruleDi
     const std::size_t end = text.size();
     long depth = 0;
     while (position < end) {
-        std::size_t plain = position;
-        while (plain < end && rules.kind(chars[plain]) == 0) {
-            ++plain;
-        }
-        out.copy(chars + position, plain - position);
-        position = plain;
-        if (position == end) {
+        auto c = static_cast<unsigned char>(chars[position]);
+        depth += rules.depthChange(c);
+        if (depth < 0) {
             break;
         }
-        std::uint8_t kind = rules.kind(chars[position]);
-        if ((kind & ruleDispatch::opensBranch) != 0) {
-            ++depth;
-        } else if ((kind & ruleDispatch::closesBranch) != 0 && --depth < 0) {
-            break;
-        }
-        const fixedRule* rule = (kind & ruleDispatch::startsKey) != 0
-                                    ? rules.match(chars + position, end - position)
-                                    : nullptr;
-        if (rule != nullptr) {
-            out.copy(rule->value.data(), rule->value.size());
-            position += rule->key.size();
+        // Most characters take exactly one position; keeping their step free
+        // of the table lets the loads of the next characters start early.
+        if (rules.needsSearch(c)) {
+            const replacement& piece = rules.search(chars + position, end - position);
+            out.put(piece);
+            position += piece.keyLength;
         } else {
-            out.put(chars[position]);
+            out.put(rules.direct(c));
             ++position;
         }
     }
@@ -78,7 +75,9 @@ std::string rewriteWithFixedRules(std::string_view text, std::size_t start,
     result.resize(start + counter.written() + (text.size() - stop));
     char* at = result.data();
     std::memcpy(at, text.data(), start);
-    bufferWriter writer(at + start);
+    // The writer may move whole padded pieces up to the end of the result;
+    // the unchanged tail is written over them afterwards.
+    bufferWriter writer(dispatch.pool(), at + start, at + result.size());
     // The second pass ends where the first one stopped, so it meets no
     // closing "]" and needs no depth of its own.
     rewriteRun(text.substr(0, stop), start, dispatch, writer);

@@ -1,5 +1,5 @@
-// Finds the first rule, in index order, whose key stands at a position,
-// trying only the rules whose key begins with the character there.
+// What the rewrite does with each character, decided once per rewrite from
+// the first characters of the keys.
 #pragma once
 
 #include "grammar/fixed_rules.h"
@@ -7,31 +7,48 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <string>
+
+// The text that replaces the characters at a position, and how many of
+// them it replaces. A plain symbol "replaces" itself.
+struct replacement {
+    std::size_t offset; // into the pool
+    std::size_t length;
+    std::size_t keyLength;
+};
 
 class ruleDispatch {
   public:
-    enum : std::uint8_t { opensBranch = 1, closesBranch = 2, startsKey = 4 };
+    // Every piece in the pool is followed by this much padding, so that short
+    // pieces can be copied with one fixed-size move.
+    static constexpr std::size_t padding = 16;
 
     explicit ruleDispatch(const std::vector<fixedRule>& rules);
 
-    // What the rewrite must look at for the character: 0 for a plain symbol.
-    std::uint8_t kind(char c) const { return kinds_[static_cast<unsigned char>(c)]; }
+    // +1 for "[", -1 for "]", 0 otherwise.
+    int depthChange(unsigned char c) const { return depthChanges_[c]; }
 
-    // The first rule whose key begins the `available` characters at `at`.
-    const fixedRule* match(const char* at, std::size_t available) const {
-        auto c = static_cast<unsigned char>(*at);
-        for (std::uint32_t i = firsts_[c]; i != firsts_[c + 1]; ++i) {
-            const fixedRule& rule = byFirst_[i];
-            std::size_t length = rule.key.size();
-            if (length <= available && std::memcmp(at + 1, rule.key.data() + 1, length - 1) == 0) {
-                return &rule;
-            }
-        }
-        return nullptr;
-    }
+    // Whether the replacement at a character depends on what follows it.
+    bool needsSearch(unsigned char c) const { return searched_[c]; }
+    // For characters that need no search: the first rule with this one-
+    // character key, or the character itself.
+    const replacement& direct(unsigned char c) const { return direct_[c]; }
+    // The first rule whose key begins the `available` characters at `at`,
+    // or the character there itself.
+    const replacement& search(const char* at, std::size_t available) const;
+
+    const char* pool() const { return pool_.data(); }
 
   private:
-    std::array<std::uint8_t, 256> kinds_{};
+    std::size_t addPiece(std::string_view piece);
+
+    std::string pool_;
+    std::array<int, 256> depthChanges_{};
+    std::array<bool, 256> searched_{};
+    std::array<replacement, 256> direct_{};
+    // Rules whose first candidate for a character has a longer key, in index
+    // order, grouped by that character.
     std::array<std::uint32_t, 257> firsts_{};
-    std::vector<fixedRule> byFirst_;
+    std::vector<replacement> candidates_;
+    std::vector<std::string_view> candidateKeys_;
 };
