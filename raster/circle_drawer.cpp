@@ -17,10 +17,21 @@ void putIfRepresentable(ploter* plot, std::int64_t x, std::int64_t y, std::uint8
 
 circleDrawer::circleDrawer(ploter* plot) : plot(plot) {}
 
+circleDrawer::circleDrawer(ploter* plot, int width, int height)
+    : plot(plot), bounded(true), width(width), height(height) {}
+
 void circleDrawer::draw(int centreX, int centreY, std::uint8_t colour, int radius) {
     if (radius <= 0) {
         return;
     }
+    if (bounded) {
+        drawOnSurface(centreX, centreY, colour, radius);
+    } else {
+        drawEverywhere(centreX, centreY, colour, radius);
+    }
+}
+
+void circleDrawer::drawEverywhere(int centreX, int centreY, std::uint8_t colour, int radius) {
     // 64-bit so that no radius or centre can overflow the decision value or
     // the point coordinates.
     const std::int64_t cx = centreX;

@@ -43,24 +43,40 @@ class sdlGetPixel : public getter {
 };
 
 // Circle outline by the integer midpoint method: eight writes per step.
+// Given the surface's size, it writes only the points on it, in the same
+// order, and jumps over steps that have none, so a huge circle costs what its
+// part on the surface costs.
 class circleDrawer {
   public:
     explicit circleDrawer(ploter* plot);
+    circleDrawer(ploter* plot, int width, int height);
     void draw(int centreX, int centreY, std::uint8_t colour, int radius);
 
   private:
+    void drawEverywhere(int centreX, int centreY, std::uint8_t colour, int radius);
+    void drawOnSurface(int centreX, int centreY, std::uint8_t colour, int radius);
+
     ploter* plot;
+    bool bounded = false;
+    int width = 0;
+    int height = 0;
 };
 
 // Segment by Bresenham's method; at a tie the minor axis steps only while the
 // major coordinate increases, so A to B covers the same pixels as B to A.
+// Given the surface's size, it writes only the points on it, in the same
+// order, starting where the segment enters the surface.
 class lineDrawer {
   public:
     explicit lineDrawer(ploter* plot);
+    lineDrawer(ploter* plot, int width, int height);
     void draw(int x1, int y1, int x2, int y2, std::uint8_t colour);
 
   private:
     ploter* plot;
+    bool bounded = false;
+    int width = 0;
+    int height = 0;
 };
 
 // 4-connected flood fill in depth-first order (north, east, south, west),
