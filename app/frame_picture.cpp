@@ -43,8 +43,8 @@ std::size_t drawFramePicture(std::string_view text, int mouseX, int mouseY, circ
 }
 
 offscreenFrame::offscreenFrame()
-    : screen(windowSizedSurface()), plot(screen), get(screen), cercle(&plot), ligne(&plot),
-      paint(&plot, &get, screen->w, screen->h) {}
+    : screen(windowSizedSurface()), plot(screen), get(screen), cercle(&plot, screen->w, screen->h),
+      ligne(&plot, screen->w, screen->h), paint(&plot, &get, screen->w, screen->h) {}
 
 offscreenFrame::~offscreenFrame() {
     SDL_FreeSurface(screen);

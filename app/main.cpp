@@ -40,8 +40,8 @@ int main(int argc, char** argv) {
     }
     sdlPutPixel plot(screen);
     sdlGetPixel get(screen);
-    circleDrawer cercle(&plot);
-    lineDrawer ligne(&plot);
+    circleDrawer cercle(&plot, screen->w, screen->h);
+    lineDrawer ligne(&plot, screen->w, screen->h);
     fillPainter paint(&plot, &get, screen->w, screen->h);
     const frameLocals locals{screen, line, quit, mouseX, mouseY, selection, cercle, ligne, paint};
 

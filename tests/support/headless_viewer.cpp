@@ -22,8 +22,8 @@ SDL_Surface* openDummyWindow() {
 } // namespace
 
 headlessViewer::headlessViewer(std::string text)
-    : line(std::move(text)), screen(openDummyWindow()), plot(screen), get(screen), cercle(&plot),
-      ligne(&plot),
+    : line(std::move(text)), screen(openDummyWindow()), plot(screen), get(screen),
+      cercle(&plot, screen->w, screen->h), ligne(&plot, screen->w, screen->h),
       paint(&plot, &get, screen->w, screen->h), locals{screen,    line,   quit,  mouseX, mouseY,
                                                        selection, cercle, ligne, paint} {}
 
