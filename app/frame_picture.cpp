@@ -8,7 +8,7 @@ namespace {
 
 constexpr std::uint8_t pointerColour = 3;
 constexpr int pointerRadius = 5;
-constexpr std::uint8_t highlightColour = 48;
+constexpr int farLeft = -1000;
 
 SDL_Surface* windowSizedSurface() {
     SDL_Surface* surface = SDL_CreateRGBSurface(SDL_SWSURFACE, offscreenFrame::size,
@@ -18,21 +18,6 @@ SDL_Surface* windowSizedSurface() {
     }
     return surface;
 }
-
-// Passes every write on and notes whether one was in the highlight colour:
-// only a highlighted segment ever uses it.
-class highlightWatch : public ploter {
-  public:
-    explicit highlightWatch(ploter* inner) : inner(inner) {}
-    void putPixel(int x, int y, std::uint8_t colour) override {
-        seen = seen || colour == highlightColour;
-        inner->putPixel(x, y, colour);
-    }
-    bool seen = false;
-
-  private:
-    ploter* inner;
-};
 
 } // namespace
 
@@ -64,19 +49,9 @@ std::size_t offscreenFrame::drawWithPointer(std::string_view text, int mouseX, i
 }
 
 void offscreenFrame::drawWithoutPointer(std::string_view text) {
-    // A segment is highlighted when its end lies in the 9 x 9 square around
-    // the pointer, and ends can lie anywhere, off the window too. Pointer
-    // spots 9 pixels apart have disjoint squares, so each end spoils at most
-    // one of them and a spot that draws no highlight is always found.
-    highlightWatch watch(&plot);
-    lineDrawer watchedLigne(&watch);
-    for (int spot = 0;; ++spot) {
-        clear();
-        watch.seen = false;
-        drawingPass(text, -1000 - 9 * (spot % 100000), -1000 - 9 * (spot / 100000), cercle,
-                    watchedLigne, paint);
-        if (!watch.seen) {
-            return;
-        }
-    }
+    // A highlighted segment ends less than 5 pixels from the pointer on each
+    // axis, so with the pointer this far left its end has a negative x, and a
+    // segment with a negative coordinate is not drawn at all.
+    clear();
+    drawingPass(text, farLeft, farLeft, cercle, ligne, paint);
 }
