@@ -12,21 +12,6 @@ turtleStack::turtleStack(const turtleState& root) {
     states.back().previous = nullptr;
 }
 
-void turtleStack::push() {
-    if (states.size() == states.capacity()) {
-        grow();
-    }
-    turtleState* below = &states.back();
-    states.emplace_back(below);
-}
-
-void turtleStack::pop() {
-    if (current().getPrevious() == nullptr) {
-        return;
-    }
-    states.pop_back();
-}
-
 void turtleStack::grow() {
     states.reserve(2 * states.capacity());
     // The states moved: link each one again to its new neighbour.

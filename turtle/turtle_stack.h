@@ -13,9 +13,21 @@ class turtleStack {
     turtleState& current() { return states.back(); }
 
     // A new state copied from the current one and linked to it.
-    void push();
+    void push() {
+        if (states.size() == states.capacity()) {
+            grow();
+        }
+        // Capacity is there, so the copied state does not move first.
+        states.push_back(states.back());
+        states.back().previous = &states[states.size() - 2];
+    }
+
     // Back to the state beneath; the root state stays where nothing is beneath.
-    void pop();
+    void pop() {
+        if (states.size() > 1) {
+            states.pop_back();
+        }
+    }
 
   private:
     void grow();
