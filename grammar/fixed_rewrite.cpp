@@ -1,66 +1,81 @@
 #include "grammar/fixed_rewrite.h"
+#include "grammar/output_buffer.h"
 #include "grammar/rule_dispatch.h"
 
 #include <cstring>
 
 namespace {
 
-class lengthCounter {
-  public:
-    void put(const replacement& piece) { written_ += piece.length; }
-    std::size_t written() const { return written_; }
-
-  private:
-    std::size_t written_ = 0;
+struct measuredRun {
+    std::size_t stop;   // the closing "]" of the branch, or the end of the text
+    std::size_t length; // of what the characters before it become
 };
 
-class bufferWriter {
-  public:
-    bufferWriter(const char* pool, char* at, char* end) : pool_(pool), at_(at), end_(end) {}
-    void put(const replacement& piece) {
-        const char* from = pool_ + piece.offset;
-        // Pieces in the pool are padded; one fixed move copies a short one.
-        if (piece.length <= ruleDispatch::padding &&
-            static_cast<std::size_t>(end_ - at_) >= ruleDispatch::padding) {
-            std::memcpy(at_, from, ruleDispatch::padding);
-        } else {
-            std::memcpy(at_, from, piece.length);
-        }
-        at_ += piece.length;
-    }
+constexpr std::uint8_t stopsMeasuring =
+    ruleDispatch::opensBranch | ruleDispatch::closesBranch | ruleDispatch::searched;
+constexpr std::uint8_t stopsWriting = ruleDispatch::searched | ruleDispatch::longPiece;
 
-  private:
-    const char* pool_;
-    char* at_;
-    char* end_;
-};
-
-// Rewrites `text` from `position` into `out` up to the "]" that closes the
-// branch or the end of `text`, and returns where it stopped.
-template <class sink>
-std::size_t rewriteRun(std::string_view text, std::size_t position, const ruleDispatch& rules,
-                       sink& out) {
+measuredRun measureRun(std::string_view text, std::size_t position, const ruleDispatch& rules) {
     const char* chars = text.data();
     const std::size_t end = text.size();
     long depth = 0;
+    std::size_t length = 0;
     while (position < end) {
         auto c = static_cast<unsigned char>(chars[position]);
-        depth += rules.depthChange(c);
-        if (depth < 0) {
-            break;
+        std::uint8_t kind = rules.kind(c);
+        if ((kind & stopsMeasuring) != 0) {
+            depth +=
+                (kind & ruleDispatch::opensBranch) - ((kind & ruleDispatch::closesBranch) >> 1);
+            if (depth < 0) {
+                break;
+            }
+            if ((kind & ruleDispatch::searched) != 0) {
+                replacement found = rules.search(chars + position, end - position);
+                length += found.length;
+                position += found.keyLength;
+                continue;
+            }
         }
         // Most characters take exactly one position; keeping their step free
-        // of the table lets the loads of the next characters start early.
-        if (rules.needsSearch(c)) {
-            const replacement& piece = rules.search(chars + position, end - position);
-            out.put(piece);
-            position += piece.keyLength;
-        } else {
-            out.put(rules.direct(c));
-            ++position;
-        }
+        // of the tables lets the loads for the next characters start early.
+        length += rules.directLength(c);
+        ++position;
     }
-    return position;
+    return {position, length};
+}
+
+// Copies a piece; `at` has at least `ruleDispatch::padding` bytes of room
+// beyond the piece.
+char* put(char* at, const replacement& piece) {
+    if (piece.length <= ruleDispatch::padding) {
+        std::memcpy(at, piece.from, ruleDispatch::padding);
+    } else {
+        std::memcpy(at, piece.from, piece.length);
+    }
+    return at + piece.length;
+}
+
+// Writes what the characters from `position` to `stop` become. The branch
+// closes at `stop` at the earliest, so no depth is needed.
+char* writeRun(std::string_view text, std::size_t position, std::size_t stop,
+               const ruleDispatch& rules, char* at) {
+    const char* chars = text.data();
+    while (position < stop) {
+        auto c = static_cast<unsigned char>(chars[position]);
+        std::uint8_t kind = rules.kind(c);
+        if ((kind & stopsWriting) == 0) {
+            std::memcpy(at, rules.shortPiece(c), ruleDispatch::padding);
+            at += rules.directLength(c);
+            ++position;
+            continue;
+        }
+        replacement piece = (kind & ruleDispatch::searched) != 0
+                                ? rules.search(chars + position, text.size() - position)
+                                : rules.direct(c);
+        at = put(at, piece);
+        position += piece.keyLength;
+    }
+    return at;
 }
 
 } // namespace
@@ -68,19 +83,16 @@ std::size_t rewriteRun(std::string_view text, std::size_t position, const ruleDi
 std::string rewriteWithFixedRules(std::string_view text, std::size_t start,
                                   const std::vector<fixedRule>& rules) {
     ruleDispatch dispatch(rules);
-    lengthCounter counter;
-    std::size_t stop = rewriteRun(text, start, dispatch, counter);
+    measuredRun run = measureRun(text, start, dispatch);
+    const std::size_t length = start + run.length + (text.size() - run.stop);
 
-    std::string result;
-    result.resize(start + counter.written() + (text.size() - stop));
+    // The padding lets every short piece be moved whole; it is cut off again
+    // at the end, which keeps the allocation.
+    std::string result = outputOfLength(length + ruleDispatch::padding);
     char* at = result.data();
     std::memcpy(at, text.data(), start);
-    // The writer may move whole padded pieces up to the end of the result;
-    // the unchanged tail is written over them afterwards.
-    bufferWriter writer(dispatch.pool(), at + start, at + result.size());
-    // The second pass ends where the first one stopped, so it meets no
-    // closing "]" and needs no depth of its own.
-    rewriteRun(text.substr(0, stop), start, dispatch, writer);
-    std::memcpy(at + start + counter.written(), text.data() + stop, text.size() - stop);
+    at = writeRun(text, start, run.stop, dispatch, at + start);
+    std::memcpy(at, text.data() + run.stop, text.size() - run.stop);
+    result.resize(length);
     return result;
 }

@@ -1,6 +1,6 @@
 #include "grammar/rule_dispatch.h"
 
-#include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -11,8 +11,13 @@ unsigned char firstOf(const fixedRule& rule) {
 } // namespace
 
 ruleDispatch::ruleDispatch(const std::vector<fixedRule>& rules) {
+    std::size_t poolSize = 256 * (1 + padding);
+    for (const fixedRule& rule : rules) {
+        poolSize += rule.value.size() + padding;
+    }
+    pool_.reserve(poolSize);
     for (std::size_t c = 0; c < 256; ++c) {
-        direct_[c] = {addPiece(std::string(1, static_cast<char>(c))), 1, 1};
+        setDirect(static_cast<unsigned char>(c), std::string(1, static_cast<char>(c)));
     }
     // For each character, the rules tried there in index order. A one-
     // character key always matches, so nothing after it is ever tried.
@@ -27,35 +32,36 @@ ruleDispatch::ruleDispatch(const std::vector<fixedRule>& rules) {
         firsts_[c + 1] = firsts_[c];
         const std::vector<const fixedRule*>& list = tried[c];
         if (list.size() == 1 && list[0]->key.size() == 1) {
-            const fixedRule& rule = *list[0];
-            direct_[c] = {addPiece(rule.value), rule.value.size(), 1};
+            setDirect(static_cast<unsigned char>(c), list[0]->value);
             continue;
         }
-        searched_[c] = !list.empty();
+        if (!list.empty()) {
+            kinds_[c] |= searched;
+        }
         for (const fixedRule* rule : list) {
-            candidates_.push_back({addPiece(rule->value), rule->value.size(), rule->key.size()});
-            candidateKeys_.push_back(rule->key);
+            candidates_.push_back(
+                {rule->key, {addPiece(rule->value), rule->value.size(), rule->key.size()}});
             ++firsts_[c + 1];
         }
     }
-    depthChanges_[static_cast<unsigned char>('[')] = 1;
-    depthChanges_[static_cast<unsigned char>(']')] = -1;
+    kinds_[static_cast<unsigned char>('[')] |= opensBranch;
+    kinds_[static_cast<unsigned char>(']')] |= closesBranch;
 }
 
-std::size_t ruleDispatch::addPiece(std::string_view piece) {
-    std::size_t offset = pool_.size();
+const char* ruleDispatch::addPiece(std::string_view piece) {
+    const char* from = pool_.data() + pool_.size();
     pool_.append(piece);
     pool_.append(padding, '\0');
-    return offset;
+    return from;
 }
 
-const replacement& ruleDispatch::search(const char* at, std::size_t available) const {
-    auto c = static_cast<unsigned char>(*at);
-    for (std::uint32_t i = firsts_[c]; i != firsts_[c + 1]; ++i) {
-        std::string_view key = candidateKeys_[i];
-        if (key.size() <= available && std::memcmp(at + 1, key.data() + 1, key.size() - 1) == 0) {
-            return candidates_[i];
-        }
+void ruleDispatch::setDirect(unsigned char c, std::string_view piece) {
+    directFrom_[c] = addPiece(piece);
+    directLengths_[c] = piece.size();
+    if (piece.size() <= padding) {
+        std::memcpy(shortPieces_[c].data(), piece.data(), piece.size());
+        kinds_[c] &= static_cast<std::uint8_t>(~longPiece);
+    } else {
+        kinds_[c] |= longPiece;
     }
-    return direct_[c];
 }
