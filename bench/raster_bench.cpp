@@ -5,6 +5,7 @@
 #include <SDL/SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
@@ -53,6 +54,27 @@ void fullSurfaceFill(benchmark::State& state) {
     reportPerPixel(state, surfacePixels);
 }
 BENCHMARK(fullSurfaceFill)->Unit(benchmark::kMicrosecond);
+
+// A large fill bounded by an outline: most of the surface stays unknown to it.
+void fillInsideCircle200(benchmark::State& state) {
+    benchSurface screen;
+    sdlPutPixel plot(screen.sdl);
+    sdlGetPixel get(screen.sdl);
+    circleDrawer(&plot).draw(side / 2, side / 2, 255, 200);
+    fillPainter paint(&plot, &get, side, side);
+    paint.fill(side / 2, side / 2, 85, 0);
+    const auto* pixels = static_cast<const std::uint8_t*>(screen.sdl->pixels);
+    const std::int64_t painted = std::count(pixels, pixels + surfacePixels, std::uint8_t{85});
+    std::uint8_t fillColour = 0;
+    std::uint8_t targetColour = 85;
+    for (auto _ : state) {
+        paint.fill(side / 2, side / 2, fillColour, targetColour);
+        std::swap(fillColour, targetColour);
+        benchmark::ClobberMemory();
+    }
+    reportPerPixel(state, painted);
+}
+BENCHMARK(fillInsideCircle200)->Unit(benchmark::kMicrosecond);
 
 // The floor for the fill: the same pixels written without a single read.
 void plainWriteLoop(benchmark::State& state) {

@@ -36,10 +36,10 @@ class depthFirstWalk {
   public:
     depthFirstWalk(ploter* writer, getter* reader, std::uint8_t fillColour,
                    std::uint8_t targetColour, std::uint8_t stamp, std::ptrdiff_t columnLength,
-                   std::uint8_t* stackBase)
+                   std::size_t pixels, std::uint8_t* stackBase)
         : writer(writer), reader(reader), fillColour(fillColour), targetColour(targetColour),
           stamp(stamp), offset{-1, columnLength, 1, -columnLength}, bottom(stackBase),
-          top(stackBase) {}
+          top(stackBase), unknownLeft(pixels - 1) {}
 
     // (x, y) is painted already and `mark` is its byte.
     void run(int startX, int startY, std::uint8_t* mark) {
@@ -53,7 +53,9 @@ class depthFirstWalk {
                 next = north;
                 continue;
             }
-            if (top == bottom) {
+            // Once every pixel of the surface is known, the levels still on
+            // the stack can find nothing more to read or paint.
+            if (top == bottom || unknownLeft == 0) {
                 return;
             }
             next = backToParent();
@@ -93,6 +95,7 @@ class depthFirstWalk {
             return false;
         }
         *neighbour = stamp;
+        --unknownLeft;
         const int nx = x + stepX[direction];
         const int ny = y + stepY[direction];
         if (reader->getPixel(nx, ny) != targetColour) {
@@ -124,6 +127,8 @@ class depthFirstWalk {
     const std::ptrdiff_t offset[4];
     std::uint8_t* const bottom;
     std::uint8_t* top;
+    // Surface pixels not yet marked.
+    std::size_t unknownLeft;
     std::uint8_t* here = nullptr;
     int x = 0;
     int y = 0;
@@ -150,7 +155,7 @@ void fillPainter::fill(int x, int y, std::uint8_t fillColour, std::uint8_t targe
     startGeneration();
     const std::ptrdiff_t columnLength = static_cast<std::ptrdiff_t>(height) + 2;
     depthFirstWalk walk(plot, get, fillColour, targetColour, generation, columnLength,
-                        levels.data());
+                        levels.size() - 1, levels.data());
     walk.run(x, y, known.data() + (x + 1) * columnLength + (y + 1));
 }
 
