@@ -154,17 +154,17 @@ void fillPainter::fill(int x, int y, std::uint8_t fillColour, std::uint8_t targe
     plot->putPixel(x, y, fillColour);
     startGeneration();
     const std::ptrdiff_t columnLength = static_cast<std::ptrdiff_t>(height) + 2;
-    depthFirstWalk walk(plot, get, fillColour, targetColour, generation, columnLength,
-                        levels.size() - 1, levels.data());
+    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    depthFirstWalk walk(plot, get, fillColour, targetColour, generation, columnLength, pixels,
+                        levels.data());
     walk.run(x, y, known.data() + (x + 1) * columnLength + (y + 1));
 }
 
 void fillPainter::startGeneration() {
     if (known.empty()) {
-        const std::size_t pixels = static_cast<std::size_t>(width) * height;
-        // Each level but the first is a painted pixel, so the stack never
-        // holds more than the surface.
-        levels.resize(pixels + 1);
+        // Each level is a painted pixel below the latest one, so the stack
+        // never holds as many levels as the surface has pixels.
+        levels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
         known.assign((static_cast<std::size_t>(width) + 2) * (static_cast<std::size_t>(height) + 2),
                      borderStamp);
         clearInterior();
