@@ -47,14 +47,21 @@ std::optional<std::vector<fixedRule>> fixedRules(std::string_view text, std::siz
     valueWalk<frontText> walk(front);
     int at = 0;
     bool ended = false;
+    // Once one value could change, every later one could.
+    bool unsettled = false;
     for (const indexedKey& key : *keys) {
-        for (; at < key.index; ++at) {
+        for (; !unsettled && at < key.index; ++at) {
             ended = ended || !walk.advance();
         }
-        if (front.unsure() || (!ended && !front.holds(walk.span()))) {
+        unsettled = unsettled || front.unsure() || (!ended && !front.holds(walk.span()));
+        if (!unsettled) {
+            rules.push_back({key.key, ended ? endWord : front.read(walk.span())});
+        } else if (text.find(key.key, start) != noPosition) {
+            // A key is only ever compared with characters not yet rewritten,
+            // which are those of the text as it came; one found nowhere after
+            // the start never matches, and its value is never asked for.
             return std::nullopt;
         }
-        rules.push_back({key.key, ended ? endWord : front.read(walk.span())});
     }
     return rules;
 }

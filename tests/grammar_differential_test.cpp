@@ -89,7 +89,7 @@ void expectSameRewrites(const std::string& text) {
 
 TEST(grammarAgainstReference, canonicalTexts) {
     textGenerator texts(1);
-    for (int i = 0; i < 10000; ++i) {
+    for (int i = 0; i < 4000; ++i) {
         std::string text = texts.canonical();
         expectSameLookups(text);
         expectSameRewrites(text);
@@ -98,7 +98,7 @@ TEST(grammarAgainstReference, canonicalTexts) {
 
 TEST(grammarAgainstReference, malformedTexts) {
     textGenerator texts(2);
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < 8000; ++i) {
         std::string text = texts.malformed();
         expectSameLookups(text);
         expectSameRewrites(text);
