@@ -1,5 +1,6 @@
 #include "grammar/rule_dispatch.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -11,37 +12,49 @@ unsigned char firstOf(const fixedRule& rule) {
 } // namespace
 
 ruleDispatch::ruleDispatch(const std::vector<fixedRule>& rules) {
-    std::size_t poolSize = 256 * (1 + padding);
+    std::size_t poolSize = 0;
     for (const fixedRule& rule : rules) {
         poolSize += rule.value.size() + padding;
     }
     pool_.reserve(poolSize);
     for (std::size_t c = 0; c < 256; ++c) {
-        setDirect(static_cast<unsigned char>(c), std::string(1, static_cast<char>(c)));
+        shortPieces_[c][0] = static_cast<char>(c);
+        directFrom_[c] = shortPieces_[c].data();
+        directLengths_[c] = 1;
     }
-    // For each character, the rules tried there in index order. A one-
-    // character key always matches, so nothing after it is ever tried.
-    std::array<std::vector<const fixedRule*>, 256> tried;
+    // Grouped by first character, in index order within each group.
+    std::vector<const fixedRule*> order;
+    order.reserve(rules.size());
     for (const fixedRule& rule : rules) {
-        std::vector<const fixedRule*>& list = tried[firstOf(rule)];
-        if (list.empty() || list.back()->key.size() > 1) {
-            list.push_back(&rule);
-        }
+        order.push_back(&rule);
     }
+    std::stable_sort(order.begin(), order.end(), [](const fixedRule* a, const fixedRule* b) {
+        return firstOf(*a) < firstOf(*b);
+    });
+    std::size_t next = 0;
     for (std::size_t c = 0; c < 256; ++c) {
         firsts_[c + 1] = firsts_[c];
-        const std::vector<const fixedRule*>& list = tried[c];
-        if (list.size() == 1 && list[0]->key.size() == 1) {
-            setDirect(static_cast<unsigned char>(c), list[0]->value);
+        std::size_t group = next;
+        while (next < order.size() && firstOf(*order[next]) == c) {
+            ++next;
+        }
+        if (next == group) {
             continue;
         }
-        if (!list.empty()) {
-            kinds_[c] |= searched;
+        if (order[group]->key.size() == 1) {
+            setDirect(static_cast<unsigned char>(c), order[group]->value);
+            continue;
         }
-        for (const fixedRule* rule : list) {
+        kinds_[c] |= searched;
+        // A one-character key always matches, so nothing after it is tried.
+        for (std::size_t i = group; i < next; ++i) {
+            const fixedRule& rule = *order[i];
             candidates_.push_back(
-                {rule->key, {addPiece(rule->value), rule->value.size(), rule->key.size()}});
+                {rule.key, {addPiece(rule.value), rule.value.size(), rule.key.size()}});
             ++firsts_[c + 1];
+            if (rule.key.size() == 1) {
+                break;
+            }
         }
     }
     kinds_[static_cast<unsigned char>('[')] |= opensBranch;
@@ -56,12 +69,12 @@ const char* ruleDispatch::addPiece(std::string_view piece) {
 }
 
 void ruleDispatch::setDirect(unsigned char c, std::string_view piece) {
-    directFrom_[c] = addPiece(piece);
     directLengths_[c] = piece.size();
     if (piece.size() <= padding) {
         std::memcpy(shortPieces_[c].data(), piece.data(), piece.size());
-        kinds_[c] &= static_cast<std::uint8_t>(~longPiece);
+        directFrom_[c] = shortPieces_[c].data();
     } else {
+        directFrom_[c] = addPiece(piece);
         kinds_[c] |= longPiece;
     }
 }

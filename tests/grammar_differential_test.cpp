@@ -26,6 +26,16 @@ class textGenerator {
         return text + "}" + pick("aaab+-[]", 0, 12);
     }
 
+    // Values longer than any short copy, and longer strings to draw.
+    std::string canonicalWithLongValues() {
+        std::string text = "{";
+        int rules = number(1, 6);
+        for (int i = 0; i < rules; ++i) {
+            text += pick("aab+-[]", 1, 4) + ":" + pick("ab+-[]", 0, 40) + ";";
+        }
+        return text + "}" + pick("aaab+-[]", 0, 60);
+    }
+
     std::string malformed() {
         if (number(0, 2) == 0) {
             return pick("ab[]{}:;+e", 0, 14);
@@ -91,6 +101,15 @@ TEST(grammarAgainstReference, canonicalTexts) {
     textGenerator texts(1);
     for (int i = 0; i < 4000; ++i) {
         std::string text = texts.canonical();
+        expectSameLookups(text);
+        expectSameRewrites(text);
+    }
+}
+
+TEST(grammarAgainstReference, canonicalTextsWithLongValues) {
+    textGenerator texts(3);
+    for (int i = 0; i < 500; ++i) {
+        std::string text = texts.canonicalWithLongValues();
         expectSameLookups(text);
         expectSameRewrites(text);
     }

@@ -68,6 +68,7 @@ TEST(ruleCount, countsEverySemicolonOfTheText) {
     EXPECT_EQ(ruleCount("{}"), 0);
     EXPECT_EQ(ruleCount(example), 2);
     EXPECT_EQ(ruleCount("{a:b;c:d}x"), 1);
+    EXPECT_EQ(ruleCount("{a:b;}x;y"), 2);
     EXPECT_EQ(ruleCount(";{a:b;}x;y;"), 4);
 }
 
