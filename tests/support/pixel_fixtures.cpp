@@ -12,7 +12,9 @@ memorySurface::memorySurface(int width, int height, int pitch)
     }
 }
 
-memorySurface::~memorySurface() { SDL_FreeSurface(sdl); }
+memorySurface::~memorySurface() {
+    SDL_FreeSurface(sdl);
+}
 
 int memorySurface::countOf(std::uint8_t colour) const {
     int count = 0;
@@ -24,4 +26,6 @@ int memorySurface::countOf(std::uint8_t colour) const {
     return count;
 }
 
-void memorySurface::clear(std::uint8_t colour) { std::fill(bytes.begin(), bytes.end(), colour); }
+void memorySurface::clear(std::uint8_t colour) {
+    std::fill(bytes.begin(), bytes.end(), colour);
+}
