@@ -3,14 +3,21 @@
 #include "grammar/grammar.h"
 
 #include <new>
+#include <utility>
 
 namespace {
 
-void rewriteOrKeep(std::string& line, std::size_t start, std::ostream& complaints) {
+enum class rewriteOutcome { changed, unchanged, outOfMemory };
+
+rewriteOutcome rewriteOrKeep(std::string& line, std::size_t start, std::ostream& complaints) {
     try {
-        line = rewriteBranch(line, start);
+        std::string rewritten = rewriteBranch(line, start);
+        const bool same = rewritten == line;
+        line = std::move(rewritten);
+        return same ? rewriteOutcome::unchanged : rewriteOutcome::changed;
     } catch (const std::bad_alloc&) {
         complaints << "sprout-render: out of memory: the text stays as it was\n";
+        return rewriteOutcome::outOfMemory;
     }
 }
 
@@ -19,7 +26,11 @@ void rewriteOrKeep(std::string& line, std::size_t start, std::ostream& complaint
 void growWholeString(std::string& line, unsigned long generations, std::ostream& complaints) {
     // A start before the end of the rules block moves to its first symbol.
     for (unsigned long generation = 0; generation < generations; ++generation) {
-        rewriteOrKeep(line, 0, complaints);
+        // A rewrite depends on the text alone: one that changes nothing
+        // changes nothing in any later generation either.
+        if (rewriteOrKeep(line, 0, complaints) == rewriteOutcome::unchanged) {
+            return;
+        }
     }
 }
 
