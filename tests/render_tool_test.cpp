@@ -240,6 +240,13 @@ TEST(RenderTool, PrintedTextFollowsTheRewritesOfGrowthAndClicks) {
         render({file, directory.path() + "/twice.png", "--grow", "2", "--print-text"});
     expectExit(twice, 0);
     EXPECT_EQ(twice.out, rewriteBranch(grown, 0) + "\n");
+
+    // Once a generation changes nothing, no later one does: any count ends.
+    const std::string settles = directory.write("settles.txt", "{a:b;}a[a]");
+    processResult many = render({settles, directory.path() + "/many.png", "--grow",
+                                 "18446744073709551615", "--print-text"});
+    expectExit(many, 0);
+    EXPECT_EQ(many.out, "{a:b;}b[b]\n");
 }
 
 TEST(RenderTool, RewriteOutOfMemoryKeepsTheTextAndGoesOn) {
