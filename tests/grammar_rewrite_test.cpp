@@ -63,8 +63,9 @@ TEST(branchRewrite, leavesTheTextAsItWasWhenMemoryRunsOut) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer's allocator stops the program instead of throwing";
 #else
-    // Ten million "a", each becoming a million "b": far more than any memory.
-    const std::string text = "{a:" + std::string(1000000, 'b') + ";}" + std::string(10000000, 'a');
+    // Ten million "a", each becoming twenty million "b": more than the address
+    // space holds, so the allocation fails whatever the memory policy.
+    const std::string text = "{a:" + std::string(20000000, 'b') + ";}" + std::string(10000000, 'a');
     const std::string before = text;
     EXPECT_THROW(rewriteBranch(text, 0), std::bad_alloc);
     EXPECT_EQ(text, before);
