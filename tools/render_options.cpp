@@ -12,16 +12,15 @@ const char* renderUsage() {
 namespace {
 
 // The viewer takes pointer positions from unsigned 16-bit event fields.
-constexpr long largestCoordinate = 65535;
-constexpr int largestScale = 8;
+constexpr unsigned long largestCoordinate = 65535;
+constexpr unsigned long largestScale = 8;
 
 bool parseNumber(const std::string& text, unsigned long largest, unsigned long& number) {
     if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) {
         return false;
     }
     errno = 0;
-    char* end = nullptr;
-    number = std::strtoul(text.c_str(), &end, 10);
+    number = std::strtoul(text.c_str(), nullptr, 10);
     return errno == 0 && number <= largest;
 }
 
@@ -40,60 +39,75 @@ bool parseSpot(const std::string& text, pointerSpot& spot) {
     return true;
 }
 
-struct optionReader {
-    const std::vector<std::string>& arguments;
-    std::size_t next;
-    std::string& problem;
+bool applyGrow(const std::string& text, renderOptions& options) {
+    return parseNumber(text, ULONG_MAX, options.grow);
+}
 
-    bool value(const std::string& name, std::string& text) {
-        if (next >= arguments.size()) {
-            problem = name + " needs a value";
-            return false;
-        }
-        text = arguments[next++];
-        return true;
-    }
-    bool fail(const std::string& name, const std::string& text, const char* expected) {
-        problem = name + " " + text + ": expected " + expected;
+bool applyScale(const std::string& text, renderOptions& options) {
+    unsigned long scale = 0;
+    if (!parseNumber(text, largestScale, scale) || scale == 0) {
         return false;
     }
+    options.scale = static_cast<int>(scale);
+    return true;
+}
+
+bool applyClick(const std::string& text, renderOptions& options) {
+    pointerSpot spot{};
+    if (!parseSpot(text, spot)) {
+        return false;
+    }
+    options.clicks.push_back(spot);
+    return true;
+}
+
+bool applyPointer(const std::string& text, renderOptions& options) {
+    pointerSpot spot{};
+    if (!parseSpot(text, spot)) {
+        return false;
+    }
+    options.pointer = spot;
+    return true;
+}
+
+struct valueOption {
+    const char* name;
+    const char* expected;
+    bool (*apply)(const std::string& text, renderOptions& options);
 };
 
-bool readOption(const std::string& name, optionReader& reader, renderOptions& options) {
-    std::string text;
+constexpr valueOption valueOptions[] = {
+    {"--grow", "a whole number of generations", applyGrow},
+    {"--click", "X,Y with X and Y from 0 to 65535", applyClick},
+    {"--pointer", "X,Y with X and Y from 0 to 65535", applyPointer},
+    {"--scale", "a whole number from 1 to 8", applyScale},
+};
+
+// Reads the option at `arguments[next - 1]` and its value, if it takes one.
+bool readOption(const std::vector<std::string>& arguments, std::size_t& next,
+                renderOptions& options, std::string& problem) {
+    const std::string& name = arguments[next - 1];
     if (name == "--print-text") {
         options.printText = true;
         return true;
     }
-    if (name != "--grow" && name != "--click" && name != "--pointer" && name != "--scale") {
-        reader.problem = "unknown option " + name;
-        return false;
-    }
-    if (!reader.value(name, text)) {
-        return false;
-    }
-    if (name == "--grow") {
-        return parseNumber(text, ULONG_MAX, options.grow) ||
-               reader.fail(name, text, "a whole number of generations");
-    }
-    pointerSpot spot{};
-    if (name == "--scale") {
-        unsigned long scale = 0;
-        if (!parseNumber(text, largestScale, scale) || scale == 0) {
-            return reader.fail(name, text, "a whole number from 1 to 8");
+    for (const valueOption& option : valueOptions) {
+        if (name != option.name) {
+            continue;
         }
-        options.scale = static_cast<int>(scale);
+        if (next >= arguments.size()) {
+            problem = name + " needs a value";
+            return false;
+        }
+        const std::string& text = arguments[next++];
+        if (!option.apply(text, options)) {
+            problem = name + " " + text + ": expected " + option.expected;
+            return false;
+        }
         return true;
     }
-    if (!parseSpot(text, spot)) {
-        return reader.fail(name, text, "X,Y with X and Y from 0 to 65535");
-    }
-    if (name == "--click") {
-        options.clicks.push_back(spot);
-    } else {
-        options.pointer = spot;
-    }
-    return true;
+    problem = "unknown option " + name;
+    return false;
 }
 
 } // namespace
@@ -101,15 +115,15 @@ bool readOption(const std::string& name, optionReader& reader, renderOptions& op
 bool parseRenderOptions(const std::vector<std::string>& arguments, renderOptions& options,
                         std::string& problem) {
     std::vector<std::string> files;
-    optionReader reader{arguments, 0, problem};
-    while (reader.next < arguments.size()) {
-        const std::string& argument = arguments[reader.next++];
+    std::size_t next = 0;
+    while (next < arguments.size()) {
+        const std::string& argument = arguments[next++];
         if (argument == "--help" || argument == "-h") {
             options.help = true;
             return true;
         }
         if (argument.size() > 1 && argument[0] == '-') {
-            if (!readOption(argument, reader, options)) {
+            if (!readOption(arguments, next, options, problem)) {
                 return false;
             }
         } else {
