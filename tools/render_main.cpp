@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iostream>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,14 +18,31 @@ namespace {
 constexpr int badArguments = 2;
 constexpr int failure = 1;
 
-int render(const renderOptions& options) {
+// The same loading as the viewer's, with the same message.
+bool loadProgram(const std::string& path, std::string& line) {
     std::ifstream test_file;
-    std::string line;
     std::string buff;
     std::string reason;
-    if (!openProgramFile(options.programFile.c_str(), test_file, reason) ||
+    if (!openProgramFile(path.c_str(), test_file, reason) ||
         !readProgramText(test_file, line, buff, reason)) {
-        std::cerr << "sprout-render: cannot open " << options.programFile << ": " << reason << '\n';
+        std::cerr << "sprout-render: cannot open " << path << ": " << reason << '\n';
+        return false;
+    }
+    return true;
+}
+
+void drawFinalPicture(offscreenFrame& frame, const std::string& line,
+                      const std::optional<pointerSpot>& pointer) {
+    if (pointer) {
+        frame.drawWithPointer(line, pointer->x, pointer->y);
+    } else {
+        frame.drawWithoutPointer(line);
+    }
+}
+
+int render(const renderOptions& options) {
+    std::string line;
+    if (!loadProgram(options.programFile, line)) {
         return failure;
     }
     offscreenFrame frame;
@@ -32,14 +50,11 @@ int render(const renderOptions& options) {
     for (const pointerSpot& spot : options.clicks) {
         clickAt(line, spot, frame, std::cerr);
     }
-    if (options.pointer) {
-        frame.drawWithPointer(line, options.pointer->x, options.pointer->y);
-    } else {
-        frame.drawWithoutPointer(line);
-    }
+    drawFinalPicture(frame, line, options.pointer);
     if (options.printText) {
         std::cout << line << '\n' << std::flush;
     }
+    std::string reason;
     if (!writeIndexedPng(options.pictureFile, *frame.surface(), options.scale, reason)) {
         std::cerr << "sprout-render: cannot write " << options.pictureFile << ": " << reason
                   << '\n';
