@@ -26,9 +26,26 @@ using std::chrono::milliseconds;
 
 const std::string viewer = SPROUT_BINARY_DIR "/app/sprout";
 
-// A frame that takes this long is taken for a hang; the worst input here
-// needs a small fraction of it, even under the sanitizers.
-constexpr milliseconds longestFrame{10'000};
+// Sanitizers and missing optimisation slow every frame down by about this much.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double slowdown = 12;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr double slowdown = 12;
+#else
+constexpr double slowdown = 1;
+#endif
+#else
+constexpr double slowdown = 1;
+#endif
+
+// A frame may cost what its text's length and the surface's size allow, and
+// no more: generous for the interpretation of every byte, but far below what
+// tracing the off-surface points of a segment or circle one by one costs.
+milliseconds longestFrame(std::size_t textSize) {
+    const double ms = slowdown * (1000.0 + 30e-6 * static_cast<double>(textSize));
+    return milliseconds(static_cast<long long>(ms));
+}
 
 struct badInput {
     const char* name;
@@ -87,10 +104,14 @@ const std::vector<badInput>& badInputs() {
         {"semicolons and colons in the string to draw",
          [] { return std::string("{a:ab;}a;end:a:;a"); }},
         {"10^6 lengthenings before one a", [] { return "{}" + std::string(1'000'000, '|') + "a"; }},
-        {"10^6 lengthenings before one a heading down",
-         [] { return "{}++++++" + std::string(1'000'000, '|') + "a"; }},
+        {"10^6 lengthenings before one a heading down and right",
+         [] { return "{}-----" + std::string(1'000'000, '|') + "a"; }},
         {"10^6 lengthenings before one o heading down",
          [] { return "{}++++++" + std::string(1'000'000, '|') + "ao"; }},
+        {"500 segments millions of pixels long",
+         [] { return "{}-----" + std::string(1'000'000, '|') + std::string(500, 'a'); }},
+        {"500 circles millions of pixels wide",
+         [] { return "{}++++++" + std::string(1'000'000, '|') + std::string(500, 'o'); }},
         {"o with radius 0", [] { return std::string("{a:ao;}a__o"); }},
         {"many circles off the surface",
          [] { return "{}++++++" + repeated("||||||||||o", 20'000); }},
@@ -169,7 +190,7 @@ TEST_P(BadInput, LoadsIntactThenDrawsAndRewritesInBoundedFrames) {
             EXPECT_EQ(viewer.line, before) << "a click without a selection changed the text";
         }
     }
-    EXPECT_LT(clock.longest, longestFrame);
+    EXPECT_LT(clock.longest, longestFrame(std::max(line.size(), viewer.line.size())));
     RecordProperty("longest_frame_ms", static_cast<int>(clock.longest.count()));
     std::printf("%s: longest frame %lld ms\n", bad.name,
                 static_cast<long long>(clock.longest.count()));
