@@ -80,6 +80,16 @@ class midpointSteps {
     wide twiceSquare;
 };
 
+// The midpoint method's move from step x to step x + 1, less the x.
+void stepDecision(std::int64_t x, std::int64_t& y, std::int64_t& d) {
+    if (d < 0) {
+        d += 4 * x + 6;
+    } else {
+        d += 4 * (x - y) + 10;
+        --y;
+    }
+}
+
 struct stepRange {
     std::int64_t first;
     std::int64_t last;
@@ -138,12 +148,7 @@ class circleOnSurface {
         std::int64_t d = 3 - 2 * y;
         for (std::int64_t x = 0; y >= x; ++x) {
             putStep(x, y, put);
-            if (d < 0) {
-                d += 4 * x + 6;
-            } else {
-                d += 4 * (x - y) + 10;
-                --y;
-            }
+            stepDecision(x, y, d);
         }
     }
 
@@ -170,12 +175,7 @@ class circleOnSurface {
             }
             for (; x <= range.last && y >= x; ++x) {
                 putStep(x, y, put);
-                if (d < 0) {
-                    d += 4 * x + 6;
-                } else {
-                    d += 4 * (x - y) + 10;
-                    --y;
-                }
+                stepDecision(x, y, d);
             }
             if (y < x) {
                 return;

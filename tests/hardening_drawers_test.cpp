@@ -108,12 +108,12 @@ TEST(BoundedLine, EnteringATinySurfaceAtEveryStepMatches) {
         const int x2 = random.pick(0, 3);
         const int y2 = random.pick(0, 2);
         const bool reversed = i % 2 == 0;
-        const auto bounded = reversed ? boundedSegment(s, x2, y2, x1, y1)
-                                      : boundedSegment(s, x1, y1, x2, y2);
-        const auto full = reversed ? fullWalkOfSegment(s, x2, y2, x1, y1)
-                                   : fullWalkOfSegment(s, x1, y1, x2, y2);
-        ASSERT_EQ(bounded, full) << "segment (" << x1 << ", " << y1 << ") and (" << x2 << ", "
-                                 << y2 << ")" << (reversed ? ", reversed" : "");
+        const auto bounded =
+            reversed ? boundedSegment(s, x2, y2, x1, y1) : boundedSegment(s, x1, y1, x2, y2);
+        const auto full =
+            reversed ? fullWalkOfSegment(s, x2, y2, x1, y1) : fullWalkOfSegment(s, x1, y1, x2, y2);
+        ASSERT_EQ(bounded, full) << "segment (" << x1 << ", " << y1 << ") and (" << x2 << ", " << y2
+                                 << ")" << (reversed ? ", reversed" : "");
     }
 }
 
