@@ -43,8 +43,8 @@ void emptyFrame(benchmark::State& state) {
     dummyWindow window;
     sdlPutPixel plot(window.screen);
     sdlGetPixel get(window.screen);
-    circleDrawer cercle(&plot);
-    lineDrawer ligne(&plot);
+    circleDrawer cercle(&plot, window.screen->w, window.screen->h);
+    lineDrawer ligne(&plot, window.screen->w, window.screen->h);
     fillPainter paint(&plot, &get, window.screen->w, window.screen->h);
     std::string line;
     int quit = 0;
