@@ -1,7 +1,10 @@
-// Cost of one frame of the viewer with nothing to draw: show, clear, drain
-// the events, draw the pointer circle, run the drawing pass over an empty text.
+// Cost of one frame of the viewer: show, clear, drain the events, draw the
+// pointer circle, run the drawing pass; first over an empty text, then over
+// bundled plants grown large, with the cost of a click on them.
 // Runs on SDL's dummy video driver, so no display is needed.
 #include "app/frame.h"
+#include "app/program_file.h"
+#include "grammar/grammar.h"
 
 #include <SDL/SDL.h>
 #include <benchmark/benchmark.h>
@@ -11,6 +14,7 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -63,5 +67,78 @@ void emptyFrame(benchmark::State& state) {
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(emptyFrame)->Unit(benchmark::kMicrosecond);
+
+const std::vector<std::string> plantExamples = {"fractal-plant", "bush", "flowering-tree"};
+
+// A bundled example with its whole string rewritten `generations` times.
+std::string grownExample(std::size_t example, int generations) {
+    const std::string path =
+        std::string(SPROUT_SOURCE_DIR) + "/examples/" + plantExamples.at(example) + ".txt";
+    std::string text;
+    std::string reason;
+    if (!loadProgramText(path.c_str(), text, reason)) {
+        throw std::runtime_error(path + ": " + reason);
+    }
+    for (int generation = 0; generation < generations; ++generation) {
+        text = rewriteBranch(text, 0);
+    }
+    return text;
+}
+
+void describePlant(benchmark::State& state, const std::string& text) {
+    state.SetLabel(plantExamples.at(static_cast<std::size_t>(state.range(0))) + " grown " +
+                   std::to_string(state.range(1)));
+    state.counters["symbols"] = static_cast<double>(text.size());
+}
+
+// A whole frame of the viewer with the pointer on the plant's trunk.
+void plantFrame(benchmark::State& state) {
+    std::string line =
+        grownExample(static_cast<std::size_t>(state.range(0)), static_cast<int>(state.range(1)));
+    dummyWindow window;
+    sdlPutPixel plot(window.screen);
+    sdlGetPixel get(window.screen);
+    circleDrawer cercle(&plot, window.screen->w, window.screen->h);
+    lineDrawer ligne(&plot, window.screen->w, window.screen->h);
+    fillPainter paint(&plot, &get, window.screen->w, window.screen->h);
+    int quit = 0;
+    int mouseX = 255;
+    int mouseY = 400;
+    std::size_t selection = 0;
+    const frameLocals locals{window.screen, line,   quit,  mouseX, mouseY,
+                             selection,     cercle, ligne, paint};
+    for (auto _ : state) {
+        runFrame(locals);
+        benchmark::ClobberMemory();
+    }
+    describePlant(state, line);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// A click on the first symbol of the string: one generation of the whole plant.
+void plantClick(benchmark::State& state) {
+    const std::string line =
+        grownExample(static_cast<std::size_t>(state.range(0)), static_cast<int>(state.range(1)));
+    for (auto _ : state) {
+        std::string grown = rewriteBranch(line, 0);
+        benchmark::DoNotOptimize(grown.data());
+    }
+    describePlant(state, line);
+}
+
+void plantSizes(benchmark::internal::Benchmark* bench) {
+    for (const int generations : {5, 6, 7, 8}) {
+        bench->Args({0, generations});
+    }
+    for (const int generations : {4, 5, 6, 7}) {
+        bench->Args({1, generations});
+    }
+    for (const int generations : {6, 8, 10}) {
+        bench->Args({2, generations});
+    }
+}
+BENCHMARK(plantFrame)->Apply(plantSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(plantClick)->Apply(plantSizes)->Unit(benchmark::kMillisecond);
 
 } // namespace
