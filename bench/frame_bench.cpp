@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -43,24 +44,38 @@ class dummyWindow {
     SDL_Surface* screen;
 };
 
-void emptyFrame(benchmark::State& state) {
+// The objects that main builds over the window, and its locals.
+class dummyViewer {
+  public:
+    dummyViewer(std::string text, int pointerX, int pointerY)
+        : line(std::move(text)), mouseX(pointerX), mouseY(pointerY) {}
+
+    // One turn of the frame loop, as many times as the benchmark asks.
+    void run(benchmark::State& state) {
+        for (auto _ : state) {
+            runFrame(locals);
+            benchmark::ClobberMemory();
+        }
+    }
+
     dummyWindow window;
-    sdlPutPixel plot(window.screen);
-    sdlGetPixel get(window.screen);
-    circleDrawer cercle(&plot, window.screen->w, window.screen->h);
-    lineDrawer ligne(&plot, window.screen->w, window.screen->h);
-    fillPainter paint(&plot, &get, window.screen->w, window.screen->h);
+    sdlPutPixel plot{window.screen};
+    sdlGetPixel get{window.screen};
+    circleDrawer cercle{&plot, window.screen->w, window.screen->h};
+    lineDrawer ligne{&plot, window.screen->w, window.screen->h};
+    fillPainter paint{&plot, &get, window.screen->w, window.screen->h};
     std::string line;
     int quit = 0;
-    int mouseX = side / 2;
-    int mouseY = side / 2;
+    int mouseX;
+    int mouseY;
     std::size_t selection = 0;
     const frameLocals locals{window.screen, line,   quit,  mouseX, mouseY,
                              selection,     cercle, ligne, paint};
-    for (auto _ : state) {
-        runFrame(locals);
-        benchmark::ClobberMemory();
-    }
+};
+
+void emptyFrame(benchmark::State& state) {
+    dummyViewer viewer("", side / 2, side / 2);
+    viewer.run(state);
     // Shown as seconds per pixel written ("1.5n" is 1.5 ns).
     state.counters["per_pixel"] = benchmark::Counter(
         static_cast<double>(pixelsPerFrame) * static_cast<double>(state.iterations()),
@@ -93,25 +108,11 @@ void describePlant(benchmark::State& state, const std::string& text) {
 
 // A whole frame of the viewer with the pointer on the plant's trunk.
 void plantFrame(benchmark::State& state) {
-    std::string line =
-        grownExample(static_cast<std::size_t>(state.range(0)), static_cast<int>(state.range(1)));
-    dummyWindow window;
-    sdlPutPixel plot(window.screen);
-    sdlGetPixel get(window.screen);
-    circleDrawer cercle(&plot, window.screen->w, window.screen->h);
-    lineDrawer ligne(&plot, window.screen->w, window.screen->h);
-    fillPainter paint(&plot, &get, window.screen->w, window.screen->h);
-    int quit = 0;
-    int mouseX = 255;
-    int mouseY = 400;
-    std::size_t selection = 0;
-    const frameLocals locals{window.screen, line,   quit,  mouseX, mouseY,
-                             selection,     cercle, ligne, paint};
-    for (auto _ : state) {
-        runFrame(locals);
-        benchmark::ClobberMemory();
-    }
-    describePlant(state, line);
+    dummyViewer viewer(
+        grownExample(static_cast<std::size_t>(state.range(0)), static_cast<int>(state.range(1))),
+        255, 400);
+    viewer.run(state);
+    describePlant(state, viewer.line);
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
