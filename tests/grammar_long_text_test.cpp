@@ -1,0 +1,114 @@
+// Rewrites of texts of millions of characters, long enough to be measured
+// and written in several parts at once, against the reference.
+//
+// The string to draw is a row of short balanced pieces, each ending in "x",
+// which no key holds: no match runs from one piece into the next and every
+// piece starts at depth 0, so each piece is rewritten as it would be alone
+// and the reference only ever sees one piece at a time.
+#include "grammar/grammar.h"
+#include "tests/support/literal_grammar.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t longText = 6000000;
+
+class pieceRow {
+  public:
+    explicit pieceRow(unsigned seed) : random_(seed) {}
+
+    // Keys begin with any symbol; after that they hold no bracket, so every
+    // bracket is examined and the pieces stay balanced. The last rule makes
+    // sure that every "a" changes.
+    std::string rules() {
+        std::string block = "{";
+        for (int i = number(1, 6); i > 0; --i) {
+            block += pick("ab+-[]", 1, 1) + pick("ab+-", 0, 2) + ":" + pick("ab+-[]", 0, 20) + ";";
+        }
+        return block + "a:b[-a];}";
+    }
+
+    std::string piece() {
+        std::string chosen;
+        for (int i = number(0, 12); i > 0; --i) {
+            chosen += number(0, 5) == 0 ? "[" + pick("ab+-", 0, 4) + "]" : pick("aab+-", 1, 1);
+        }
+        return chosen + "x";
+    }
+
+  private:
+    int number(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+
+    std::string pick(std::string_view alphabet, int shortest, int longest) {
+        std::string chosen;
+        for (int length = number(shortest, longest); length > 0; --length) {
+            chosen += alphabet[number(0, static_cast<int>(alphabet.size()) - 1)];
+        }
+        return chosen;
+    }
+
+    std::mt19937 random_;
+};
+
+// A long text from a few distinct pieces, and what a rewrite from the first
+// symbol makes of it; `closeAfter` pieces in, a stray "]" ends the branch.
+struct longCase {
+    std::string text;
+    std::string expected;
+};
+
+longCase rowOfPieces(unsigned seed, std::size_t closeAfter) {
+    pieceRow row(seed);
+    const std::string block = row.rules();
+    std::vector<std::string> pieces;
+    std::vector<std::string> rewritten;
+    for (int i = 0; i < 16; ++i) {
+        pieces.push_back(row.piece());
+        rewritten.push_back(literalGrammar::rewriteBranch(block + pieces.back(), block.size())
+                                .substr(block.size()));
+    }
+    longCase made{block, block};
+    std::minstd_rand order(seed);
+    for (std::size_t count = 0; made.text.size() < longText; ++count) {
+        std::size_t which = order() % pieces.size();
+        if (count == closeAfter) {
+            made.text += "]";
+            made.expected += "]";
+        }
+        made.text += pieces[which];
+        made.expected += count < closeAfter ? rewritten[which] : pieces[which];
+    }
+    return made;
+}
+
+TEST(longTextRewrite, agreesWithTheReferencePieceByPiece) {
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        longCase made = rowOfPieces(seed, static_cast<std::size_t>(-1));
+        std::string block = made.text.substr(0, made.text.find('}') + 1);
+        ASSERT_EQ(rewriteBranch(made.text, 0), made.expected) << "rules " << block;
+    }
+}
+
+// The "]" that closes the branch falls into different parts of the text.
+TEST(longTextRewrite, stopsAtTheClosingBracketWhereverItFalls) {
+    for (std::size_t closeAfter : {0, 1, 90000, 300000, 512345, 550000}) {
+        longCase made = rowOfPieces(7, closeAfter);
+        ASSERT_EQ(rewriteBranch(made.text, 0), made.expected) << "closed after " << closeAfter;
+    }
+}
+
+// Keys that could run across any place where the text might be split.
+TEST(longTextRewrite, keysOfRepeatedCharacters) {
+    const std::string block = "{aa:b;ab:[c];a:d;}";
+    std::string text = block + std::string(2999999, 'a') + "b" + std::string(3000001, 'a');
+    std::string expected =
+        block + std::string(1499999, 'b') + "[c]" + std::string(1500000, 'b') + "d";
+    EXPECT_EQ(rewriteBranch(text, 0), expected);
+}
+
+} // namespace
