@@ -1,5 +1,6 @@
 // Rewriting with rules that stay the same throughout, in one pass over the
-// branch to size the result and one to write it.
+// branch to size the result and one to write it. A long branch is cut into
+// parts that are measured and written on several threads at once.
 #pragma once
 
 #include "grammar/fixed_rules.h"

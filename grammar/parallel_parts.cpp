@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr std::size_t charactersPerPart = std::size_t{1} << 20;
+constexpr std::size_t charactersPerPart = std::size_t{1} << 19;
 constexpr std::size_t mostParts = 16;
 
 } // namespace
