@@ -83,7 +83,9 @@ void textSizes(benchmark::internal::Benchmark* bench) {
             bench->Args({length, rules});
         }
     }
-    bench->ArgNames({"chars", "rules"})->Unit(benchmark::kMillisecond);
+    // Long rewrites run on several threads: what counts is the time that
+    // passes, not the time of the calling thread.
+    bench->ArgNames({"chars", "rules"})->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 BENCHMARK(rewriteWholeString)->Apply(textSizes);
