@@ -4,7 +4,9 @@
 
 void ploter::putPixel(int, int, std::uint8_t) {}
 
-std::uint8_t getter::getPixel(int, int) { return 0; }
+std::uint8_t getter::getPixel(int, int) {
+    return 0;
+}
 
 namespace {
 
