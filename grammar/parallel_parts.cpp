@@ -13,6 +13,10 @@ constexpr std::size_t mostParts = 16;
 } // namespace
 
 std::size_t partsFor(std::size_t length) {
+    if (length < 2 * charactersPerPart) {
+        // Asking for the number of processors reads a file.
+        return 1;
+    }
     std::size_t threads = std::max<std::size_t>(std::thread::hardware_concurrency(), 1);
     return std::clamp<std::size_t>(length / charactersPerPart, 1, std::min(threads, mostParts));
 }
