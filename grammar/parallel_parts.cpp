@@ -1,7 +1,7 @@
 #include "grammar/parallel_parts.h"
 
 #include <algorithm>
-#include <system_error>
+#include <exception>
 #include <thread>
 #include <vector>
 
@@ -29,8 +29,8 @@ void runParts(std::size_t count, const std::function<void(std::size_t)>& work) {
         for (; started < count; ++started) {
             threads.emplace_back(work, started);
         }
-    } catch (const std::system_error&) {
-        // Fewer threads: the parts not started run here instead.
+    } catch (const std::exception&) {
+        // No thread or no memory for one: the parts not started run here.
     }
     work(0);
     for (std::size_t part = started; part < count; ++part) {
