@@ -38,8 +38,9 @@ bool applyFirstMatch(textInRewrite& text, int count) {
 
 } // namespace
 
-std::string rewriteLookingUp(std::string_view text, std::size_t start, int count) {
-    textInRewrite current(text, start);
+std::string rewriteLookingUp(std::string_view text, std::size_t start, int count,
+                             std::size_t limit) {
+    textInRewrite current(text, start, limit);
     long depth = 0;
     while (!current.rest().empty()) {
         char c = current.rest().front();

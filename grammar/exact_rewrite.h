@@ -6,4 +6,5 @@
 #include <string>
 #include <string_view>
 
-std::string rewriteLookingUp(std::string_view text, std::size_t start, int count);
+std::string rewriteLookingUp(std::string_view text, std::size_t start, int count,
+                             std::size_t limit);

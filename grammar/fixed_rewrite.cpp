@@ -2,6 +2,7 @@
 #include "grammar/output_buffer.h"
 #include "grammar/parallel_parts.h"
 #include "grammar/rule_dispatch.h"
+#include "grammar/text_limit.h"
 
 #include <algorithm>
 #include <array>
@@ -159,13 +160,14 @@ std::size_t joinParts(std::string_view text, std::vector<part>& parts, const rul
 }
 
 std::string rewriteInParts(std::string_view text, std::size_t start, const ruleDispatch& rules,
-                           std::vector<part> parts) {
+                           std::vector<part> parts, std::size_t limit) {
     runParts(parts.size(), [&](std::size_t i) {
         parts[i].run = measureRun(text, parts[i].from, parts[i].limit, openDepth, rules);
     });
     const std::size_t branch = joinParts(text, parts, rules);
     const std::size_t stop = parts.back().run.stop;
     const std::size_t length = start + branch + (text.size() - stop);
+    refuseLongerThan(limit, length);
     std::string result = outputOfLength(length);
     char* at = result.data() + start;
     std::memcpy(result.data(), text.data(), start);
@@ -181,14 +183,15 @@ std::string rewriteInParts(std::string_view text, std::size_t start, const ruleD
 } // namespace
 
 std::string rewriteWithFixedRules(std::string_view text, std::size_t start,
-                                  const std::vector<fixedRule>& rules) {
+                                  const std::vector<fixedRule>& rules, std::size_t limit) {
     ruleDispatch dispatch(rules);
     if (std::size_t parts = partsFor(text.size() - start); parts > 1) {
-        return rewriteInParts(text, start, dispatch, splitBranch(text, start, rules, parts));
+        return rewriteInParts(text, start, dispatch, splitBranch(text, start, rules, parts), limit);
     }
     measuredRun run = measureRun(text, start, text.size(), 0, dispatch);
     const std::size_t length = start + run.length + (text.size() - run.stop);
 
+    refuseLongerThan(limit, length);
     // The padding lets every short piece be moved whole; it is cut off again
     // at the end, which keeps the allocation.
     std::string result = outputOfLength(length + ruleDispatch::padding);

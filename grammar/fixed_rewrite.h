@@ -8,4 +8,4 @@
 #include <string>
 
 std::string rewriteWithFixedRules(std::string_view text, std::size_t start,
-                                  const std::vector<fixedRule>& rules);
+                                  const std::vector<fixedRule>& rules, std::size_t limit);

@@ -1,5 +1,7 @@
 #include "grammar/text_in_rewrite.h"
 
+#include "grammar/text_limit.h"
+
 #include <algorithm>
 
 namespace {
@@ -8,7 +10,8 @@ constexpr std::string_view structural = "{}:;";
 
 } // namespace
 
-textInRewrite::textInRewrite(std::string_view text, std::size_t start) : rest_(text.substr(start)) {
+textInRewrite::textInRewrite(std::string_view text, std::size_t start, std::size_t limit)
+    : rest_(text.substr(start)), limit_(limit) {
     done_.reserve(text.size());
     done_.assign(text.substr(0, start));
     for (std::size_t i = 0; i < structural.size(); ++i) {
@@ -75,6 +78,7 @@ std::string textInRewrite::read(ruleSpan span) const {
 }
 
 void textInRewrite::replace(std::size_t keyLength, const std::string& value) {
+    refuseLongerThan(limit_, size() - keyLength + value.size());
     done_.append(value);
     rest_.remove_prefix(keyLength);
 }

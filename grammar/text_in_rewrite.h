@@ -11,7 +11,9 @@
 
 class textInRewrite {
   public:
-    textInRewrite(std::string_view text, std::size_t start);
+    // The text may grow to `limit` characters; past it replace() throws
+    // std::bad_alloc.
+    textInRewrite(std::string_view text, std::size_t start, std::size_t limit);
 
     std::size_t size() const { return done_.size() + rest_.size(); }
     std::size_t find(char c, std::size_t from) const { return findBefore(c, from, noPosition); }
@@ -32,6 +34,7 @@ class textInRewrite {
   private:
     std::string done_;
     std::string_view rest_;
+    std::size_t limit_;
     // A structural character missing from the text never appears: every value
     // inserted is a piece of the text or "end".
     std::array<bool, 4> present_{};
