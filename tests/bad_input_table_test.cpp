@@ -4,6 +4,7 @@
 #include "app/program_file.h"
 #include "tests/support/child_process.h"
 #include "tests/support/headless_viewer.h"
+#include "tests/support/line_ends.h"
 #include "tests/support/temporary_directory.h"
 
 #include <gtest/gtest.h>
@@ -117,19 +118,6 @@ const std::vector<badInput>& badInputs() {
          [] { return "{}++++++" + repeated("||||||||||o", 20'000); }},
     };
     return inputs;
-}
-
-std::string withoutLineEnds(const std::string& bytes) {
-    std::string joined;
-    joined.reserve(bytes.size());
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
-            ++i;
-        } else if (bytes[i] != '\n') {
-            joined += bytes[i];
-        }
-    }
-    return joined;
 }
 
 // What a rewrite must leave alone: everything up to the first "}" and

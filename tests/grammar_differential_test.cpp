@@ -1,11 +1,10 @@
 #include "grammar/grammar.h"
 #include "tests/support/literal_grammar.h"
+#include "tests/support/random_text.h"
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace {
@@ -19,31 +18,31 @@ class textGenerator {
 
     std::string canonical() {
         std::string text = "{";
-        int rules = number(0, 4);
+        int rules = random_.number(0, 4);
         for (int i = 0; i < rules; ++i) {
-            text += pick("aab+-[]", 1, 3) + ":" + pick("ab+-[]", 0, 5) + ";";
+            text += random_.pick("aab+-[]", 1, 3) + ":" + random_.pick("ab+-[]", 0, 5) + ";";
         }
-        return text + "}" + pick("aaab+-[]", 0, 12);
+        return text + "}" + random_.pick("aaab+-[]", 0, 12);
     }
 
     // Values longer than any short copy, and longer strings to draw.
     std::string canonicalWithLongValues() {
         std::string text = "{";
-        int rules = number(1, 6);
+        int rules = random_.number(1, 6);
         for (int i = 0; i < rules; ++i) {
-            text += pick("aab+-[]", 1, 4) + ":" + pick("ab+-[]", 0, 40) + ";";
+            text += random_.pick("aab+-[]", 1, 4) + ":" + random_.pick("ab+-[]", 0, 40) + ";";
         }
-        return text + "}" + pick("aaab+-[]", 0, 60);
+        return text + "}" + random_.pick("aaab+-[]", 0, 60);
     }
 
     std::string malformed() {
-        if (number(0, 2) == 0) {
-            return pick("ab[]{}:;+e", 0, 14);
+        if (random_.number(0, 2) == 0) {
+            return random_.pick("ab[]{}:;+e", 0, 14);
         }
         std::string text = canonical();
-        for (int edits = number(1, 3); edits > 0 && text.size() < 24; --edits) {
-            std::size_t at = number(0, static_cast<int>(text.size()));
-            switch (number(0, 3)) {
+        for (int edits = random_.number(1, 3); edits > 0 && text.size() < 24; --edits) {
+            std::size_t at = random_.number(0, static_cast<int>(text.size()));
+            switch (random_.number(0, 3)) {
             case 0:
                 text.insert(at, "end");
                 break;
@@ -53,7 +52,7 @@ class textGenerator {
                 }
                 break;
             default:
-                text.insert(at, pick("{}:;[]", 1, 1));
+                text.insert(at, random_.pick("{}:;[]", 1, 1));
                 break;
             }
         }
@@ -61,17 +60,7 @@ class textGenerator {
     }
 
   private:
-    int number(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
-
-    std::string pick(std::string_view alphabet, int shortest, int longest) {
-        std::string chosen;
-        for (int length = number(shortest, longest); length > 0; --length) {
-            chosen += alphabet[number(0, static_cast<int>(alphabet.size()) - 1)];
-        }
-        return chosen;
-    }
-
-    std::mt19937 random_;
+    randomText random_;
 };
 
 // The lookups at every index that a rewrite can ask for, and a few beyond.

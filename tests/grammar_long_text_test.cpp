@@ -7,6 +7,7 @@
 // and the reference only ever sees one piece at a time.
 #include "grammar/grammar.h"
 #include "tests/support/literal_grammar.h"
+#include "tests/support/random_text.h"
 
 #include <gtest/gtest.h>
 
@@ -27,32 +28,24 @@ class pieceRow {
     // sure that every "a" changes.
     std::string rules() {
         std::string block = "{";
-        for (int i = number(1, 6); i > 0; --i) {
-            block += pick("ab+-[]", 1, 1) + pick("ab+-", 0, 2) + ":" + pick("ab+-[]", 0, 20) + ";";
+        for (int i = random_.number(1, 6); i > 0; --i) {
+            block += random_.pick("ab+-[]", 1, 1) + random_.pick("ab+-", 0, 2) + ":" +
+                     random_.pick("ab+-[]", 0, 20) + ";";
         }
         return block + "a:b[-a];}";
     }
 
     std::string piece() {
         std::string chosen;
-        for (int i = number(0, 12); i > 0; --i) {
-            chosen += number(0, 5) == 0 ? "[" + pick("ab+-", 0, 4) + "]" : pick("aab+-", 1, 1);
+        for (int i = random_.number(0, 12); i > 0; --i) {
+            chosen += random_.number(0, 5) == 0 ? "[" + random_.pick("ab+-", 0, 4) + "]"
+                                                : random_.pick("aab+-", 1, 1);
         }
         return chosen + "x";
     }
 
   private:
-    int number(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
-
-    std::string pick(std::string_view alphabet, int shortest, int longest) {
-        std::string chosen;
-        for (int length = number(shortest, longest); length > 0; --length) {
-            chosen += alphabet[number(0, static_cast<int>(alphabet.size()) - 1)];
-        }
-        return chosen;
-    }
-
-    std::mt19937 random_;
+    randomText random_;
 };
 
 // A long text from a few distinct pieces, and what a rewrite from the first

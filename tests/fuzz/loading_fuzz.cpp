@@ -1,6 +1,7 @@
 // Arbitrary bytes as a program file: loading must give the bytes with every
 // line feed, and every carriage return directly before one, taken out.
 #include "app/program_file.h"
+#include "tests/support/line_ends.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,18 +12,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::string withoutLineEnds(const std::string& bytes) {
-    std::string joined;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
-            ++i;
-        } else if (bytes[i] != '\n') {
-            joined += bytes[i];
-        }
-    }
-    return joined;
-}
 
 const std::string& scratchFile() {
     static const std::string path = "/tmp/sprout-fuzz-loading-" + std::to_string(getpid());
