@@ -27,9 +27,7 @@ std::size_t drawFramePicture(std::string_view text, int mouseX, int mouseY, circ
     return drawingPass(text, mouseX, mouseY, cercle, ligne, paint);
 }
 
-offscreenFrame::offscreenFrame()
-    : screen(windowSizedSurface()), plot(screen), get(screen), cercle(&plot, screen->w, screen->h),
-      ligne(&plot, screen->w, screen->h), paint(&plot, &get, screen->w, screen->h) {}
+offscreenFrame::offscreenFrame() : screen(windowSizedSurface()), objects(screen) {}
 
 offscreenFrame::~offscreenFrame() {
     SDL_FreeSurface(screen);
@@ -45,7 +43,7 @@ void offscreenFrame::clear() {
 
 std::size_t offscreenFrame::drawWithPointer(std::string_view text, int mouseX, int mouseY) {
     clear();
-    return drawFramePicture(text, mouseX, mouseY, cercle, ligne, paint);
+    return drawFramePicture(text, mouseX, mouseY, objects.cercle, objects.ligne, objects.paint);
 }
 
 void offscreenFrame::drawWithoutPointer(std::string_view text) {
@@ -53,5 +51,5 @@ void offscreenFrame::drawWithoutPointer(std::string_view text) {
     // axis, so with the pointer this far left its end has a negative x, and a
     // segment with a negative coordinate is not drawn at all.
     clear();
-    drawingPass(text, farLeft, farLeft, cercle, ligne, paint);
+    drawingPass(text, farLeft, farLeft, objects.cercle, objects.ligne, objects.paint);
 }

@@ -2,6 +2,7 @@
 // steps as the viewer, onto an 8-bit surface in memory.
 #pragma once
 
+#include "app/viewer_objects.h"
 #include "raster/raster.h"
 
 #include <SDL/SDL.h>
@@ -42,9 +43,5 @@ class offscreenFrame {
     void clear();
 
     SDL_Surface* screen;
-    sdlPutPixel plot;
-    sdlGetPixel get;
-    circleDrawer cercle;
-    lineDrawer ligne;
-    fillPainter paint;
+    viewerObjects objects;
 };

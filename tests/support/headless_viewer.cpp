@@ -22,10 +22,9 @@ SDL_Surface* openDummyWindow() {
 } // namespace
 
 headlessViewer::headlessViewer(std::string text)
-    : line(std::move(text)), screen(openDummyWindow()), plot(screen), get(screen),
-      cercle(&plot, screen->w, screen->h), ligne(&plot, screen->w, screen->h),
-      paint(&plot, &get, screen->w, screen->h), locals{screen,    line,   quit,  mouseX, mouseY,
-                                                       selection, cercle, ligne, paint} {}
+    : line(std::move(text)), screen(openDummyWindow()),
+      objects(screen), locals{screen,    line,           quit,          mouseX,       mouseY,
+                              selection, objects.cercle, objects.ligne, objects.paint} {}
 
 headlessViewer::~headlessViewer() {
     SDL_Quit();

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "app/frame.h"
-#include "raster/raster.h"
+#include "app/viewer_objects.h"
 #include "tests/support/palette_picture.h"
 
 #include <SDL/SDL.h>
@@ -39,10 +39,6 @@ class headlessViewer {
     int mouseY = 0;
     std::size_t selection = 0;
     SDL_Surface* screen;
-    sdlPutPixel plot;
-    sdlGetPixel get;
-    circleDrawer cercle;
-    lineDrawer ligne;
-    fillPainter paint;
+    viewerObjects objects;
     frameLocals locals;
 };
