@@ -37,20 +37,23 @@ void reportPerPixel(benchmark::State& state, std::int64_t pixelsPerIteration) {
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void fullSurfaceFill(benchmark::State& state) {
-    benchSurface screen;
-    sdlPutPixel plot(screen.sdl);
-    sdlGetPixel get(screen.sdl);
-    fillPainter paint(&plot, &get, side, side);
-    // Swapping the colours every time refills the whole surface without a
-    // clear in between.
-    std::uint8_t fillColour = 85;
-    std::uint8_t targetColour = 0;
+// Fills from the centre every iteration. Swapping the colours every time
+// refills the same pixels without a clear in between.
+void refillFromTheCentre(benchmark::State& state, fillPainter& paint, std::uint8_t fillColour,
+                         std::uint8_t targetColour) {
     for (auto _ : state) {
         paint.fill(side / 2, side / 2, fillColour, targetColour);
         std::swap(fillColour, targetColour);
         benchmark::ClobberMemory();
     }
+}
+
+void fullSurfaceFill(benchmark::State& state) {
+    benchSurface screen;
+    sdlPutPixel plot(screen.sdl);
+    sdlGetPixel get(screen.sdl);
+    fillPainter paint(&plot, &get, side, side);
+    refillFromTheCentre(state, paint, 85, 0);
     reportPerPixel(state, surfacePixels);
 }
 BENCHMARK(fullSurfaceFill)->Unit(benchmark::kMicrosecond);
@@ -65,13 +68,7 @@ void fillInsideCircle200(benchmark::State& state) {
     paint.fill(side / 2, side / 2, 85, 0);
     const auto* pixels = static_cast<const std::uint8_t*>(screen.sdl->pixels);
     const std::int64_t painted = std::count(pixels, pixels + surfacePixels, std::uint8_t{85});
-    std::uint8_t fillColour = 0;
-    std::uint8_t targetColour = 85;
-    for (auto _ : state) {
-        paint.fill(side / 2, side / 2, fillColour, targetColour);
-        std::swap(fillColour, targetColour);
-        benchmark::ClobberMemory();
-    }
+    refillFromTheCentre(state, paint, 0, 85);
     reportPerPixel(state, painted);
 }
 BENCHMARK(fillInsideCircle200)->Unit(benchmark::kMicrosecond);

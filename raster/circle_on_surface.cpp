@@ -1,6 +1,7 @@
 // The midpoint circle kept to the surface: only the points on it are written,
 // in the order of the full walk, and runs of steps without any are jumped.
 #include "raster/raster.h"
+#include "raster/steps_inside.h"
 
 #include <algorithm>
 #include <array>
@@ -88,19 +89,6 @@ void stepDecision(std::int64_t x, std::int64_t& y, std::int64_t& d) {
         d += 4 * (x - y) + 10;
         --y;
     }
-}
-
-struct stepRange {
-    std::int64_t first;
-    std::int64_t last;
-};
-
-// The n for which origin + sign * n lies in [0, size).
-stepRange countsInside(std::int64_t origin, int sign, std::int64_t size) {
-    if (sign > 0) {
-        return {-origin, size - 1 - origin};
-    }
-    return {origin - (size - 1), origin};
 }
 
 // One of the eight points of a step: its column and row are the centre's plus

@@ -1,4 +1,5 @@
 #include "raster/raster.h"
+#include "raster/steps_inside.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -106,19 +107,6 @@ void walkSteps(const bresenhamWalk& walk, std::int64_t first, std::int64_t last,
         err += walk.across2;
         emit(along, across);
     }
-}
-
-struct stepRange {
-    std::int64_t first;
-    std::int64_t last;
-};
-
-// The coordinates v0 + step * n that lie in [0, size), as a range of n.
-stepRange countsInside(std::int64_t v0, int step, std::int64_t size) {
-    if (step > 0) {
-        return {-v0, size - 1 - v0};
-    }
-    return {v0 - (size - 1), v0};
 }
 
 // The steps that lie on the surface; they form one run, since both
