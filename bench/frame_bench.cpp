@@ -4,6 +4,7 @@
 // Runs on SDL's dummy video driver, so no display is needed.
 #include "app/frame.h"
 #include "app/program_file.h"
+#include "app/viewer_objects.h"
 #include "grammar/grammar.h"
 
 #include <SDL/SDL.h>
@@ -59,18 +60,14 @@ class dummyViewer {
     }
 
     dummyWindow window;
-    sdlPutPixel plot{window.screen};
-    sdlGetPixel get{window.screen};
-    circleDrawer cercle{&plot, window.screen->w, window.screen->h};
-    lineDrawer ligne{&plot, window.screen->w, window.screen->h};
-    fillPainter paint{&plot, &get, window.screen->w, window.screen->h};
+    viewerObjects objects{window.screen};
     std::string line;
     int quit = 0;
     int mouseX;
     int mouseY;
     std::size_t selection = 0;
-    const frameLocals locals{window.screen, line,   quit,  mouseX, mouseY,
-                             selection,     cercle, ligne, paint};
+    const frameLocals locals{window.screen, line,           quit,          mouseX,       mouseY,
+                             selection,     objects.cercle, objects.ligne, objects.paint};
 };
 
 void emptyFrame(benchmark::State& state) {
