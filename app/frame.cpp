@@ -1,6 +1,6 @@
 #include "app/frame.h"
 
-#include "app/frame_picture.h"
+#include "app/core/frame_picture.h"
 #include "grammar/grammar.h"
 
 #include <iostream>

@@ -1,6 +1,6 @@
 // sprout: an interactive viewer for bracketed L-systems.
+#include "app/core/program_file.h"
 #include "app/frame.h"
-#include "app/program_file.h"
 
 #include <SDL/SDL.h>
 

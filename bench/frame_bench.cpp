@@ -2,9 +2,9 @@
 // pointer circle, run the drawing pass; first over an empty text, then over
 // bundled plants grown large, with the cost of a click on them.
 // Runs on SDL's dummy video driver, so no display is needed.
+#include "app/core/program_file.h"
+#include "app/core/viewer_objects.h"
 #include "app/frame.h"
-#include "app/program_file.h"
-#include "app/viewer_objects.h"
 #include "grammar/grammar.h"
 
 #include <SDL/SDL.h>

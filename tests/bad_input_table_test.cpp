@@ -1,7 +1,7 @@
 // Hostile program files: each loads intact, draws and rewrites without a
 // crash, and no frame takes long, in the headless viewer and, where the size
 // of the input matters, in the real executable.
-#include "app/program_file.h"
+#include "app/core/program_file.h"
 #include "tests/support/child_process.h"
 #include "tests/support/headless_viewer.h"
 #include "tests/support/line_ends.h"

@@ -1,7 +1,7 @@
 // A long headless session: thousands of frames with pointer motion and clicks
 // over several programs, the sort of run that CI repeats under valgrind to
 // find leaks and invalid accesses.
-#include "app/program_file.h"
+#include "app/core/program_file.h"
 #include "tests/support/headless_viewer.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Reading the program text: lines joined with nothing between them.
-#include "app/program_file.h"
+#include "app/core/program_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "tools/indexed_png.h"
 
+#include "app/core/window_palette.h"
 #include "tools/replaced_file.h"
-#include "tools/window_palette.h"
 
 #include <png.h>
 

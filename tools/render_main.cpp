@@ -1,8 +1,8 @@
 // sprout-render: draws what the viewer would show for a program text, grown
 // by whole generations and clicks, into a PNG, with no display.
-#include "app/frame_picture.h"
-#include "app/program_file.h"
-#include "tools/headless_growth.h"
+#include "app/core/frame_picture.h"
+#include "app/core/growth.h"
+#include "app/core/program_file.h"
 #include "tools/indexed_png.h"
 #include "tools/render_options.h"
 
@@ -46,9 +46,9 @@ int render(const renderOptions& options) {
         return failure;
     }
     offscreenFrame frame;
-    growWholeString(line, options.grow, std::cerr);
+    growWholeString(line, options.grow, "sprout-render", std::cerr);
     for (const pointerSpot& spot : options.clicks) {
-        clickAt(line, spot, frame, std::cerr);
+        clickAt(line, spot.x, spot.y, frame, "sprout-render", std::cerr);
     }
     drawFinalPicture(frame, line, options.pointer);
     if (options.printText) {

@@ -2,7 +2,7 @@
 // selection and drawn again. Besides crashes and undefined behaviour, the
 // picture of the drawers that skip what lies off the surface must equal the
 // picture of the drawers that walk every point.
-#include "app/frame_picture.h"
+#include "app/core/frame_picture.h"
 #include "grammar/grammar.h"
 #include "raster/raster.h"
 #include "tests/fuzz/allocation_cap.h"

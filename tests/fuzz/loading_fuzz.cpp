@@ -1,6 +1,6 @@
 // Arbitrary bytes as a program file: loading must give the bytes with every
 // line feed, and every carriage return directly before one, taken out.
-#include "app/program_file.h"
+#include "app/core/program_file.h"
 #include "tests/support/line_ends.h"
 
 #include <cstddef>

@@ -3,8 +3,8 @@
 // so only one headless viewer may exist at a time.
 #pragma once
 
+#include "app/core/viewer_objects.h"
 #include "app/frame.h"
-#include "app/viewer_objects.h"
 #include "tests/support/palette_picture.h"
 
 #include <SDL/SDL.h>

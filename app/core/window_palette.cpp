@@ -1,4 +1,4 @@
-#include "tools/window_palette.h"
+#include "app/core/window_palette.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/program_file.h"
+#include "app/core/program_file.h"
 
 #include <cerrno>
 #include <cstring>

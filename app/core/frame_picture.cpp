@@ -1,8 +1,8 @@
-#include "app/frame_picture.h"
+#include "app/core/frame_picture.h"
 
 #include "turtle/turtle.h"
 
-#include <new>
+#include <algorithm>
 
 namespace {
 
@@ -10,12 +10,21 @@ constexpr std::uint8_t pointerColour = 3;
 constexpr int pointerRadius = 5;
 constexpr int farLeft = -1000;
 
-SDL_Surface* windowSizedSurface() {
-    SDL_Surface* surface = SDL_CreateRGBSurface(SDL_SWSURFACE, offscreenFrame::size,
-                                                offscreenFrame::size, 8, 0, 0, 0, 0);
-    if (surface == nullptr) {
-        throw std::bad_alloc();
-    }
+SDL_PixelFormat eightBitFormat() {
+    SDL_PixelFormat format{};
+    format.BitsPerPixel = 8;
+    format.BytesPerPixel = 1;
+    return format;
+}
+
+SDL_Surface surfaceOver(std::vector<std::uint8_t>& bytes, SDL_PixelFormat* format) {
+    SDL_Surface surface{};
+    surface.flags = SDL_SWSURFACE;
+    surface.format = format;
+    surface.w = offscreenFrame::size;
+    surface.h = offscreenFrame::size;
+    surface.pitch = offscreenFrame::size;
+    surface.pixels = bytes.data();
     return surface;
 }
 
@@ -27,18 +36,12 @@ std::size_t drawFramePicture(std::string_view text, int mouseX, int mouseY, circ
     return drawingPass(text, mouseX, mouseY, cercle, ligne, paint);
 }
 
-offscreenFrame::offscreenFrame() : screen(windowSizedSurface()), objects(screen) {}
-
-offscreenFrame::~offscreenFrame() {
-    SDL_FreeSurface(screen);
-}
-
-std::uint8_t offscreenFrame::at(int x, int y) const {
-    return static_cast<const std::uint8_t*>(screen->pixels)[y * screen->pitch + x];
-}
+offscreenFrame::offscreenFrame()
+    : bytes(static_cast<std::size_t>(size) * size), format(eightBitFormat()),
+      screen(surfaceOver(bytes, &format)), objects(&screen) {}
 
 void offscreenFrame::clear() {
-    SDL_FillRect(screen, nullptr, 0);
+    std::fill(bytes.begin(), bytes.end(), std::uint8_t{0});
 }
 
 std::size_t offscreenFrame::drawWithPointer(std::string_view text, int mouseX, int mouseY) {

@@ -1,4 +1,4 @@
-#include "tools/headless_growth.h"
+#include "app/core/growth.h"
 
 #include "grammar/grammar.h"
 
@@ -9,34 +9,37 @@ namespace {
 
 enum class rewriteOutcome { changed, unchanged, outOfMemory };
 
-rewriteOutcome rewriteOrKeep(std::string& line, std::size_t start, std::ostream& complaints) {
+rewriteOutcome rewriteOrKeep(std::string& line, std::size_t start, std::string_view program,
+                             std::ostream& complaints) {
     try {
         std::string rewritten = rewriteBranch(line, start);
         const bool same = rewritten == line;
         line = std::move(rewritten);
         return same ? rewriteOutcome::unchanged : rewriteOutcome::changed;
     } catch (const std::bad_alloc&) {
-        complaints << "sprout-render: out of memory: the text stays as it was\n";
+        complaints << program << ": out of memory: the text stays as it was\n";
         return rewriteOutcome::outOfMemory;
     }
 }
 
 } // namespace
 
-void growWholeString(std::string& line, unsigned long generations, std::ostream& complaints) {
+void growWholeString(std::string& line, unsigned long generations, std::string_view program,
+                     std::ostream& complaints) {
     // A start before the end of the rules block moves to its first symbol.
     for (unsigned long generation = 0; generation < generations; ++generation) {
         // A rewrite depends on the text alone: one that changes nothing
         // changes nothing in any later generation either.
-        if (rewriteOrKeep(line, 0, complaints) == rewriteOutcome::unchanged) {
+        if (rewriteOrKeep(line, 0, program, complaints) == rewriteOutcome::unchanged) {
             return;
         }
     }
 }
 
-void clickAt(std::string& line, pointerSpot spot, offscreenFrame& frame, std::ostream& complaints) {
-    const std::size_t selection = frame.drawWithPointer(line, spot.x, spot.y);
+void clickAt(std::string& line, int x, int y, offscreenFrame& frame, std::string_view program,
+             std::ostream& complaints) {
+    const std::size_t selection = frame.drawWithPointer(line, x, y);
     if (selection != 0) {
-        rewriteOrKeep(line, selection, complaints);
+        rewriteOrKeep(line, selection, program, complaints);
     }
 }

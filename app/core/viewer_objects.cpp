@@ -1,4 +1,4 @@
-#include "app/viewer_objects.h"
+#include "app/core/viewer_objects.h"
 
 viewerObjects::viewerObjects(SDL_Surface* screen)
     : plot(screen), get(screen), cercle(&plot, screen->w, screen->h),
