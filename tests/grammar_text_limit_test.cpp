@@ -1,6 +1,7 @@
 // A rewrite whose result would pass the length limit gives nothing: the
 // caller's text stays as it was, whichever way the rewrite is done.
 #include "grammar/grammar.h"
+#include "grammar/branch_rewriting.h"
 #include "grammar/text_limit.h"
 
 #include <gtest/gtest.h>
