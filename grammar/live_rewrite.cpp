@@ -18,11 +18,15 @@ class liveText {
   public:
     liveText(std::string_view text, std::size_t start, std::size_t limit)
         : old_(text), front_(start), limit_(limit) {
+        whichOf_.fill(none);
+        for (std::size_t which = 0; which < structural.size(); ++which) {
+            whichOf_[static_cast<unsigned char>(structural[which])] = static_cast<char>(which);
+        }
         done_.reserve(text.size());
         done_.assign(text.substr(0, start));
         for (std::size_t i = 0; i < text.size(); ++i) {
-            if (std::size_t which = structural.find(text[i]); which != noPosition) {
-                (i < start ? inDone_ : inOld_)[which].push_back(i);
+            if (const int which = whichOf(text[i]); which != none) {
+                (i < start ? inDone_ : inOld_)[static_cast<std::size_t>(which)].push_back(i);
             }
         }
     }
@@ -31,7 +35,7 @@ class liveText {
 
     // The walks search for structural characters only.
     std::size_t find(char c, std::size_t from) const {
-        const std::size_t which = structural.find(c);
+        const auto which = static_cast<std::size_t>(whichOf(c));
         const std::size_t split = done_.size();
         if (from < split) {
             const places& done = inDone_[which];
@@ -45,8 +49,7 @@ class liveText {
             return noPosition;
         }
         const places& rest = inOld_[which];
-        auto found = std::lower_bound(rest.begin() + static_cast<long>(passed_[which]), rest.end(),
-                                      front_ + (from - split));
+        auto found = std::lower_bound(rest.begin(), rest.end(), front_ + (from - split));
         return found == rest.end() ? noPosition : split + (*found - front_);
     }
     std::size_t findBefore(char c, std::size_t from, std::size_t limit) const {
@@ -102,21 +105,21 @@ class liveText {
         refuseLongerThan(limit_, checkedSum(done_.size(), value.size(), rest));
         makeRoom(done_.size() + value.size());
         for (std::size_t at = 0; at < value.size(); ++at) {
-            if (std::size_t which = structural.find(value[at]); which != noPosition) {
-                inDone_[which].push_back(done_.size() + at);
+            if (const int which = whichOf(value[at]); which != none) {
+                inDone_[static_cast<std::size_t>(which)].push_back(done_.size() + at);
             }
         }
         done_.append(value);
-        moveFront(keyLength);
+        front_ += keyLength;
     }
     void keep() {
         makeRoom(done_.size() + 1);
         const char c = old_[front_];
-        if (std::size_t which = structural.find(c); which != noPosition) {
-            inDone_[which].push_back(done_.size());
+        if (const int which = whichOf(c); which != none) {
+            inDone_[static_cast<std::size_t>(which)].push_back(done_.size());
         }
         done_.push_back(c);
-        moveFront(1);
+        ++front_;
     }
 
     std::string finish() && {
@@ -134,15 +137,7 @@ class liveText {
                 std::max(needed, std::min(limit_, checkedSum(done_.capacity(), done_.capacity()))));
         }
     }
-    void moveFront(std::size_t by) {
-        front_ += by;
-        for (std::size_t which = 0; which < structural.size(); ++which) {
-            const places& rest = inOld_[which];
-            while (passed_[which] < rest.size() && rest[passed_[which]] < front_) {
-                ++passed_[which];
-            }
-        }
-    }
+    int whichOf(char c) const { return whichOf_[static_cast<unsigned char>(c)]; }
 
     std::string done_;
     std::string_view old_;
@@ -150,8 +145,9 @@ class liveText {
     std::size_t limit_;
     std::array<places, 4> inDone_;
     std::array<places, 4> inOld_;
-    // How many of inOld_ lie before the front.
-    std::array<std::size_t, 4> passed_{};
+    // The place of each structural character in `structural`, or none.
+    static constexpr char none = -1;
+    std::array<char, 256> whichOf_;
 };
 
 // Which rule matches at the position: the settled keys first, through the
@@ -162,8 +158,8 @@ class liveFinder {
                const settledRules& settled, int count)
         : text_(text), settled_(settled), fixed_(pieces, old), count_(count) {}
 
-    piece at(std::size_t position) {
-        const piece found = fixed_.at(position);
+    const piece& at(std::size_t position) {
+        const piece& found = fixed_.at(position);
         if (found.rule >= 0) {
             return found.settled
                        ? found
@@ -177,7 +173,7 @@ class liveFinder {
     // Tries the keys that are read from the text, in index order. One key
     // walk serves all of them: the key of each index is one step further
     // than the one before.
-    piece liveKeyAt(const piece& itself) {
+    const piece& liveKeyAt(const piece& itself) {
         const walkResume& resume = settled_.keys;
         keyWalk<liveText> keys =
             resume.place ? keyWalk<liveText>(text_, *resume.place) : keyWalk<liveText>(text_);
@@ -197,14 +193,15 @@ class liveFinder {
         return itself;
     }
 
-    piece lookedUp(int index, std::size_t keyLength) {
+    const piece& lookedUp(int index, std::size_t keyLength) {
         const walkResume& resume = settled_.values;
         const bool resumes = resume.place && resume.reached <= index;
         valueWalk<liveText> walk =
             resumes ? valueWalk<liveText>(text_, *resume.place) : valueWalk<liveText>(text_);
         value_ = walkTo(walk, index, resumes ? resume.reached : 0) ? text_.read(walk.span())
                                                                    : std::string(endWord);
-        return {value_.data(), value_.size(), keyLength, index, true};
+        lookedUp_ = {value_.data(), value_.size(), keyLength, index, true};
+        return lookedUp_;
     }
 
     liveText& text_;
@@ -212,6 +209,7 @@ class liveFinder {
     pieceFinder fixed_;
     int count_;
     std::string value_;
+    piece lookedUp_{};
 };
 
 class liveOutput {

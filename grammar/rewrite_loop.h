@@ -5,8 +5,8 @@
 // to its two helpers, so that the same loop measures, writes, and rewrites
 // a text whose rules change under it:
 //
-//     piece finder.at(position)   what the first matching rule puts there
-//     void  out.put(piece)        takes that piece
+//     const piece& finder.at(position)   what the first matching rule puts there
+//     void out.put(piece)                takes that piece
 //
 // It stops at `limit`, or at a "]" that takes the depth below 0 (which is
 // neither examined nor rewritten). A run started at a depth that no branch
@@ -24,7 +24,7 @@ struct runEnd {
     long lowest;
 };
 
-// guarded by bench/grammar_bench.cpp: BM_rewriteWholeString, BM_liveRewrite
+// guarded by bench/grammar_bench.cpp: BM_rewriteWholeString, BM_bushWithEndWord
 template <class finder, class output>
 runEnd rewriteRun(std::string_view text, std::size_t position, std::size_t limit, long depth,
                   finder& rules, output& out) {
@@ -40,7 +40,7 @@ runEnd rewriteRun(std::string_view text, std::size_t position, std::size_t limit
                 break;
             }
         }
-        const auto found = rules.at(position);
+        const auto& found = rules.at(position);
         out.put(found);
         position += found.keyLength;
     }

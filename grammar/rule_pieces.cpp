@@ -79,7 +79,7 @@ pieceFinder::pieceFinder(const rulePieces& pieces, std::string_view text)
     }
 }
 
-piece pieceFinder::compare(unsigned char c, std::size_t position) const {
+const piece& pieceFinder::compare(unsigned char c, std::size_t position) const {
     const std::size_t available = text_.size() - position;
     for (std::uint32_t i = pieces_.firsts_[c]; i != pieces_.firsts_[c + 1]; ++i) {
         const piece& candidate = pieces_.ofRule_[pieces_.compared_[i]];

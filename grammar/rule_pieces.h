@@ -9,7 +9,7 @@
 //
 //     rulePieces pieces(settled.rules);
 //     pieceFinder find(pieces, text); // one for each thread
-//     piece found = find.at(position);
+//     const piece& found = find.at(position); // stays valid for the whole run
 #pragma once
 
 #include "grammar/key_automaton.h"
@@ -66,7 +66,7 @@ class pieceFinder {
     pieceFinder(const rulePieces& pieces, std::string_view text);
 
     // guarded by bench/grammar_bench.cpp: BM_rewriteWholeString
-    piece at(std::size_t position) {
+    const piece& at(std::size_t position) {
         const auto c = static_cast<unsigned char>(text_[position]);
         const std::uint8_t kind = pieces_.kinds_[c];
         if (kind == 0) {
@@ -76,11 +76,14 @@ class pieceFinder {
             return compare(c, position);
         }
         const int rule = window_->firstKeyAt(position);
-        return rule < 0 ? pieces_.direct_[c] : pieces_.ofRule_[static_cast<std::size_t>(rule)];
+        if (rule < 0) {
+            return pieces_.direct_[c];
+        }
+        return pieces_.ofRule_[static_cast<std::size_t>(rule)];
     }
 
   private:
-    piece compare(unsigned char c, std::size_t position) const;
+    const piece& compare(unsigned char c, std::size_t position) const;
 
     const rulePieces& pieces_;
     std::string_view text_;
