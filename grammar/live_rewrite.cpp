@@ -155,8 +155,8 @@ class liveText {
 class liveFinder {
   public:
     liveFinder(liveText& text, std::string_view old, const rulePieces& pieces,
-               const settledRules& settled, int count)
-        : text_(text), settled_(settled), fixed_(pieces, old), count_(count) {}
+               std::optional<keyWindow>& window, const settledRules& settled, int count)
+        : text_(text), settled_(settled), fixed_(pieces, old, window), count_(count) {}
 
     const piece& at(std::size_t position) {
         const piece& found = fixed_.at(position);
@@ -214,18 +214,18 @@ class liveFinder {
 
 class liveOutput {
   public:
-    explicit liveOutput(liveText& text) : text_(text) {}
+    explicit liveOutput(liveText& text) : text_(&text) {}
 
     void put(const piece& found) {
         if (found.rule < 0) {
-            text_.keep();
+            text_->keep();
         } else {
-            text_.replace(found.keyLength, std::string_view(found.from, found.length));
+            text_->replace(found.keyLength, std::string_view(found.from, found.length));
         }
     }
 
   private:
-    liveText& text_;
+    liveText* text_;
 };
 
 } // namespace
@@ -234,8 +234,9 @@ std::string rewriteLive(std::string_view text, std::size_t start, int count,
                         const settledRules& settled, std::size_t limit) {
     liveText current(text, start, limit);
     const rulePieces pieces(settled.rules);
-    liveFinder finder(current, text, pieces, settled, count);
+    std::optional<keyWindow> window;
     liveOutput output(current);
-    rewriteRun(text, start, text.size(), 0, finder, output);
+    rewriteRun(text, start, text.size(), 0,
+               liveFinder(current, text, pieces, window, settled, count), output);
     return std::move(current).finish();
 }

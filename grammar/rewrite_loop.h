@@ -25,9 +25,13 @@ struct runEnd {
 };
 
 // guarded by bench/grammar_bench.cpp: BM_rewriteWholeString, BM_bushWithEndWord
+// Both helpers are copied in and the output copied back: as locals whose
+// address nothing holds, their state stays in registers while pieces are
+// written through char pointers.
 template <class finder, class output>
 runEnd rewriteRun(std::string_view text, std::size_t position, std::size_t limit, long depth,
-                  finder& rules, output& out) {
+                  finder rules, output& result) {
+    output out = result;
     const char* chars = text.data();
     long lowest = depth;
     while (position < limit) {
@@ -42,7 +46,14 @@ runEnd rewriteRun(std::string_view text, std::size_t position, std::size_t limit
         }
         const auto& found = rules.at(position);
         out.put(found);
-        position += found.keyLength;
+        // Most pieces take one character: as a branch, not a sum, the step
+        // to the next position need not wait for the tables.
+        if (found.keyLength == 1) {
+            ++position;
+        } else {
+            position += found.keyLength;
+        }
     }
+    result = out;
     return {position, depth, lowest};
 }

@@ -1,7 +1,5 @@
 #include "grammar/rule_pieces.h"
 
-#include <cstring>
-
 namespace {
 
 // At most this many characters of keys are compared at one position; more
@@ -72,22 +70,10 @@ void rulePieces::addRule(const settledRule& rule) {
     keys_.push_back(rule.key);
 }
 
-pieceFinder::pieceFinder(const rulePieces& pieces, std::string_view text)
-    : pieces_(pieces), text_(text) {
+pieceFinder::pieceFinder(const rulePieces& pieces, std::string_view text,
+                         std::optional<keyWindow>& window)
+    : pieces_(pieces), text_(text), window_(nullptr) {
     if (pieces.automaton_) {
-        window_.emplace(*pieces.automaton_, text);
+        window_ = &window.emplace(*pieces.automaton_, text);
     }
-}
-
-const piece& pieceFinder::compare(unsigned char c, std::size_t position) const {
-    const std::size_t available = text_.size() - position;
-    for (std::uint32_t i = pieces_.firsts_[c]; i != pieces_.firsts_[c + 1]; ++i) {
-        const piece& candidate = pieces_.ofRule_[pieces_.compared_[i]];
-        std::string_view key = pieces_.keys_[pieces_.compared_[i]];
-        if (key.size() <= available &&
-            std::memcmp(key.data() + 1, text_.data() + position + 1, key.size() - 1) == 0) {
-            return candidate;
-        }
-    }
-    return pieces_.direct_[c];
 }

@@ -8,7 +8,8 @@
 // keys are left to a keyAutomaton.
 //
 //     rulePieces pieces(settled.rules);
-//     pieceFinder find(pieces, text); // one for each thread
+//     std::optional<keyWindow> window;   // one for each thread
+//     pieceFinder find(pieces, text, window);
 //     const piece& found = find.at(position); // stays valid for the whole run
 #pragma once
 
@@ -61,9 +62,11 @@ class rulePieces {
     std::unique_ptr<keyAutomaton> automaton_;
 };
 
+// Small enough to be copied into the loop; the window it may need is kept
+// by the caller.
 class pieceFinder {
   public:
-    pieceFinder(const rulePieces& pieces, std::string_view text);
+    pieceFinder(const rulePieces& pieces, std::string_view text, std::optional<keyWindow>& window);
 
     // guarded by bench/grammar_bench.cpp: BM_rewriteWholeString
     const piece& at(std::size_t position) {
@@ -73,7 +76,7 @@ class pieceFinder {
             return pieces_.direct_[c];
         }
         if (kind == rulePieces::compared) {
-            return compare(c, position);
+            return compare(pieces_, text_, c, position);
         }
         const int rule = window_->firstKeyAt(position);
         if (rule < 0) {
@@ -83,9 +86,28 @@ class pieceFinder {
     }
 
   private:
-    const piece& compare(unsigned char c, std::size_t position) const;
+    // The first character is known to match already.
+    static const piece& compare(const rulePieces& pieces, std::string_view text, unsigned char c,
+                                std::size_t position) {
+        const std::size_t available = text.size() - position;
+        const char* at = text.data() + position;
+        for (std::uint32_t i = pieces.firsts_[c]; i != pieces.firsts_[c + 1]; ++i) {
+            const std::string_view key = pieces.keys_[pieces.compared_[i]];
+            if (key.size() > available) {
+                continue;
+            }
+            std::size_t same = 1;
+            while (same < key.size() && key[same] == at[same]) {
+                ++same;
+            }
+            if (same == key.size()) {
+                return pieces.ofRule_[pieces.compared_[i]];
+            }
+        }
+        return pieces.direct_[c];
+    }
 
     const rulePieces& pieces_;
     std::string_view text_;
-    std::optional<keyWindow> window_; // when some character needs the automaton
+    keyWindow* window_; // when some character needs the automaton
 };

@@ -100,17 +100,18 @@ measuredBranch measureBranch(const rulePieces& pieces, const settledRules& rules
 
 measuredRun measureRun(const rulePieces& pieces, std::string_view text, std::size_t from,
                        std::size_t limit, long depth) {
-    pieceFinder finder(pieces, text);
+    std::optional<keyWindow> window;
     lengthCount count;
-    const runEnd end = rewriteRun(text, from, limit, depth, finder, count);
+    const runEnd end =
+        rewriteRun(text, from, limit, depth, pieceFinder(pieces, text, window), count);
     return {end, count.length(), count.needsLookUp()};
 }
 
 char* writeRun(const rulePieces& pieces, std::string_view text, std::size_t from, std::size_t stop,
                char* at, const char* room) {
-    pieceFinder finder(pieces, text);
+    std::optional<keyWindow> window;
     pieceWriter writer(at, room);
-    rewriteRun(text, from, stop, openDepth, finder, writer);
+    rewriteRun(text, from, stop, openDepth, pieceFinder(pieces, text, window), writer);
     return writer.at();
 }
 

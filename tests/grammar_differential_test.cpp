@@ -136,13 +136,13 @@ TEST(grammarAgainstReference, malformedTexts) {
 // Texts whose rewrites feed on themselves: values that reach past the "}"
 // into the string being rewritten, and walks that wrap around.
 TEST(grammarAgainstReference, valuesThatReachIntoTheRewrittenText) {
-    for (const std::string text : {"{a:b}a;a", "{a:b}aa;", "{a:b;c:d}ccc", "{a:b;}a;end;end",
-                                   "a:ab;aaa", "x:{a:b;}aa", "{a:b;c:d}x;a", "a;;{b:c}a;;{b",
-                                   "{a:}a;b:c;a", "{end:;}end;end", "}a:b;a", "{a:b:c;}ab",
-                                   // Structural characters far from the rules, and values
-                                   // read past the block.
-                                   "a:aa;}aaaa{", "{;}aaaa:", "{a:ab;}xxxxend;end;", "{a:b;}aend;end:a",
-                                   "{a:a[b]a;b:;}a[b]aend;end:", "{a:b;c:d}aend;:x;end;"}) {
+    for (const std::string text :
+         {"{a:b}a;a", "{a:b}aa;", "{a:b;c:d}ccc", "{a:b;}a;end;end", "a:ab;aaa", "x:{a:b;}aa",
+          "{a:b;c:d}x;a", "a;;{b:c}a;;{b", "{a:}a;b:c;a", "{end:;}end;end", "}a:b;a", "{a:b:c;}ab",
+          // Structural characters far from the rules, and values
+          // read past the block.
+          "a:aa;}aaaa{", "{;}aaaa:", "{a:ab;}xxxxend;end;", "{a:b;}aend;end:a",
+          "{a:a[b]a;b:;}a[b]aend;end:", "{a:b;c:d}aend;:x;end;"}) {
         expectSameLookups(text);
         expectSameRewrites(text);
     }

@@ -1,5 +1,6 @@
 #include "tools/headless_growth.h"
 
+#include "app/refusal_message.h"
 #include "grammar/grammar.h"
 
 #include <new>
@@ -15,6 +16,9 @@ rewriteOutcome rewriteOrKeep(std::string& line, std::size_t start, std::ostream&
         const bool same = rewritten == line;
         line = std::move(rewritten);
         return same ? rewriteOutcome::unchanged : rewriteOutcome::changed;
+    } catch (const rewriteTooLong& refusal) {
+        complaints << refusalMessage("sprout-render", refusal);
+        return rewriteOutcome::outOfMemory;
     } catch (const std::bad_alloc&) {
         complaints << "sprout-render: out of memory: the text stays as it was\n";
         return rewriteOutcome::outOfMemory;
