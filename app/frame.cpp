@@ -1,6 +1,7 @@
 #include "app/frame.h"
 
 #include "app/core/frame_picture.h"
+#include "app/core/refusal_message.h"
 #include "grammar/grammar.h"
 
 #include <iostream>
@@ -14,6 +15,8 @@ void rewriteAtSelection(const frameLocals& locals) {
     }
     try {
         locals.line = rewriteBranch(locals.line, locals.selection);
+    } catch (const rewriteTooLong& refusal) {
+        std::cerr << refusalMessage("sprout", refusal);
     } catch (const std::bad_alloc&) {
         std::cerr << "sprout: out of memory: the text stays as it was\n";
     }

@@ -1,5 +1,6 @@
 // A click that rewrites the whole string to draw of a large canonical text,
-// beside copying the same amount of output with memcpy.
+// beside the floor it is held to: a plain one-pass switch rewrite into a
+// buffer that is already there, and a memcpy of the output.
 #include "grammar/grammar.h"
 
 #include <benchmark/benchmark.h>
@@ -38,7 +39,7 @@ std::size_t drawStart(int rules) {
     return shapeWith(rules).block.size();
 }
 
-void rewriteWholeString(benchmark::State& state) {
+void BM_rewriteWholeString(benchmark::State& state) {
     int rules = static_cast<int>(state.range(1));
     std::string text = canonicalText(rules, static_cast<std::size_t>(state.range(0)));
     std::size_t outputLength = 0;
@@ -51,8 +52,60 @@ void rewriteWholeString(benchmark::State& state) {
     state.counters["output"] = static_cast<double>(outputLength);
 }
 
+// The rules of the two-rule shape written as a switch, in one pass, into a
+// buffer sized and touched before the clock starts; the bracket depth is
+// kept, as a rewrite must find the end of its branch.
+char* switchRewrite(const std::string& text, std::size_t start, char* out) {
+    std::memcpy(out, text.data(), start);
+    out += start;
+    long depth = 0;
+    for (std::size_t i = start; i < text.size(); ++i) {
+        switch (text[i]) {
+        case 'a':
+            std::memcpy(out, "a[+a]a", 6);
+            out += 6;
+            continue;
+        case '+':
+            if (i + 1 < text.size() && text[i + 1] == 'a') {
+                std::memcpy(out, "-a", 2);
+                out += 2;
+                ++i;
+                continue;
+            }
+            break;
+        case '[':
+            ++depth;
+            break;
+        case ']':
+            if (--depth < 0) {
+                return out;
+            }
+            break;
+        default:
+            break;
+        }
+        *out++ = text[i];
+    }
+    return out;
+}
+
+void BM_plainSwitchRewrite(benchmark::State& state) {
+    std::string text = canonicalText(2, static_cast<std::size_t>(state.range(0)));
+    const std::size_t outputLength = rewriteBranch(text, drawStart(2)).size();
+    std::vector<char> target(outputLength + 16, 1);
+    for (auto _ : state) {
+        char* end = switchRewrite(text, drawStart(2), target.data());
+        benchmark::DoNotOptimize(end);
+        benchmark::ClobberMemory();
+    }
+    if (std::string(target.data(), outputLength) != rewriteBranch(text, drawStart(2))) {
+        state.SkipWithError("the switch rewrite differs");
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
 // The output of the same rewrite copied into a buffer that is already there.
-void memcpyOfOutput(benchmark::State& state) {
+void BM_memcpyOfOutput(benchmark::State& state) {
     int rules = static_cast<int>(state.range(1));
     std::string output = rewriteBranch(
         canonicalText(rules, static_cast<std::size_t>(state.range(0))), drawStart(rules));
@@ -66,7 +119,7 @@ void memcpyOfOutput(benchmark::State& state) {
 
 // The same copy into a new string, as any function that returns the new
 // text pays for it.
-void copyOfOutputIntoNewString(benchmark::State& state) {
+void BM_copyOfOutputIntoNewString(benchmark::State& state) {
     int rules = static_cast<int>(state.range(1));
     std::string output = rewriteBranch(
         canonicalText(rules, static_cast<std::size_t>(state.range(0))), drawStart(rules));
@@ -88,8 +141,16 @@ void textSizes(benchmark::internal::Benchmark* bench) {
     bench->ArgNames({"chars", "rules"})->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
-BENCHMARK(rewriteWholeString)->Apply(textSizes);
-BENCHMARK(memcpyOfOutput)->Apply(textSizes);
-BENCHMARK(copyOfOutputIntoNewString)->Apply(textSizes);
+void switchSizes(benchmark::internal::Benchmark* bench) {
+    for (std::int64_t length = 10000; length <= 100000000; length *= 10) {
+        bench->Args({length});
+    }
+    bench->ArgNames({"chars"})->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK(BM_rewriteWholeString)->Apply(textSizes);
+BENCHMARK(BM_plainSwitchRewrite)->Apply(switchSizes);
+BENCHMARK(BM_memcpyOfOutput)->Apply(textSizes);
+BENCHMARK(BM_copyOfOutputIntoNewString)->Apply(textSizes);
 
 } // namespace

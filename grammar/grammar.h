@@ -3,9 +3,23 @@
 // A program text is "{" key ":" value ";" ... "}" followed by the string to
 // draw. The lookups read the rules straight from the text; no parsed copy is
 // kept between calls.
+//
+//     std::string grown = rewriteBranch(text, selection);
+//
+// Failure: rewriteBranch throws std::bad_alloc when the new text cannot be
+// had, and the caller's text is untouched (it is taken as a view). A new text
+// longer than a quarter of the machine's memory, or longer than size_t can
+// count, is refused before any memory is asked for: the exception is then a
+// rewriteTooLong, which tells both sizes. The lookups never fail.
+//
+// Threads: a rewrite of a long branch (about a million characters or more)
+// runs on up to as many threads as the process may use processors, and
+// returns once they are all done. Where threads cannot be started, the
+// calling thread does all the work.
 #pragma once
 
 #include <cstddef>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -21,3 +35,19 @@ std::string ruleValue(std::string_view text, int index);
 // Applies the rules once to every symbol from `start` (moved past the first
 // "}") to the "]" that closes its branch, and returns the new text.
 std::string rewriteBranch(std::string_view text, std::size_t start);
+
+// A rewrite refused because its text would be longer than the limit.
+class rewriteTooLong : public std::bad_alloc {
+  public:
+    rewriteTooLong(std::size_t needed, std::size_t limit) : needed_(needed), limit_(limit) {}
+
+    // The length of the new text, in characters; the largest size_t when it
+    // does not fit one.
+    std::size_t needed() const { return needed_; }
+    std::size_t limit() const { return limit_; }
+    const char* what() const noexcept override { return "rewritten text longer than the limit"; }
+
+  private:
+    std::size_t needed_;
+    std::size_t limit_;
+};

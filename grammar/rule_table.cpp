@@ -1,7 +1,33 @@
 #include "grammar/grammar.h"
-#include "grammar/plain_text.h"
+#include "grammar/rule_walk.h"
 
+#include <algorithm>
 #include <cstdint>
+
+namespace {
+
+struct plainText {
+    std::string_view chars;
+
+    std::size_t find(char c, std::size_t from) const { return chars.find(c, from); }
+    std::size_t findBefore(char c, std::size_t from, std::size_t limit) const {
+        return chars.substr(0, std::min(limit, chars.size())).find(c, from);
+    }
+    std::string read(ruleSpan span) const {
+        return std::string(chars.substr(span.start, span.length));
+    }
+};
+
+template <template <class> class walk> std::string lookUp(std::string_view text, int index) {
+    plainText source{text};
+    walk<plainText> steps(source);
+    if (!walkTo(steps, index)) {
+        return "end";
+    }
+    return source.read(steps.span());
+}
+
+} // namespace
 
 // Counted in blocks small enough for a one-byte count, which the compiler
 // turns into wide compares.
@@ -19,19 +45,9 @@ int ruleCount(std::string_view text) {
 }
 
 std::string ruleKey(std::string_view text, int index) {
-    plainText source{text};
-    keyWalk<plainText> walk(source);
-    if (!walkTo(walk, index)) {
-        return "end";
-    }
-    return std::string(source.read(walk.span()));
+    return lookUp<keyWalk>(text, index);
 }
 
 std::string ruleValue(std::string_view text, int index) {
-    plainText source{text};
-    valueWalk<plainText> walk(source);
-    if (!walkTo(walk, index)) {
-        return "end";
-    }
-    return std::string(source.read(walk.span()));
+    return lookUp<valueWalk>(text, index);
 }

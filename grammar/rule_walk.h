@@ -1,10 +1,13 @@
 // The two walks through the rules block, written once for every kind of text
-// they run over: a plain string, the fixed front of a text being rewritten,
-// and the text while it is being rewritten.
+// they run over: the plain text of a lookup, the part before a rewrite's
+// start, and the text while it is being rewritten.
 //
-// A text type provides size(), find(c, from) and findBefore(c, from, limit),
-// all in wrapping unsigned positions: a failed search gives noPosition, and
-// noPosition + 1 is 0.
+// A text type provides find(c, from) and findBefore(c, from, limit), in
+// wrapping unsigned positions: a failed search gives noPosition, and
+// noPosition + 1 is 0. The walks only ever search for "{", "}", ":" and ";".
+//
+//     keyWalk<plainText> walk(text);
+//     if (walkTo(walk, index)) { ruleSpan key = walk.span(); ... } else { "end" }
 #pragma once
 
 #include <cstddef>
@@ -19,64 +22,73 @@ struct ruleSpan {
     std::size_t length;
 };
 
+// Where a walk stands: its rule's start, and the ":" (keys) or ";" (values)
+// that ends it. A walk taken up to some rule on one text can go on over
+// another that holds the same characters up to there.
+struct walkPlace {
+    std::size_t close;
+    std::size_t start;
+    std::size_t end;
+};
+
 template <class text> class keyWalk {
   public:
     explicit keyWalk(const text& source)
-        : source_(source), close_(source.find('}', 0)), start_(source.find('{', 0) + 1),
-          colon_(source.find(':', 0)) {}
+        : source_(source), at_{source.find('}', 0), source.find('{', 0) + 1, source.find(':', 0)} {}
+    keyWalk(const text& source, walkPlace at) : source_(source), at_(at) {}
 
     // Steps to the next rule index; false once the walk has met "end". Only
     // whether the ":" lies before the "}" matters, so the search stops there.
     bool advance() {
-        start_ = source_.find(';', colon_) + 1;
-        colon_ = source_.findBefore(':', start_, close_);
-        return colon_ != noPosition;
+        at_.start = source_.find(';', at_.end) + 1;
+        at_.end = source_.findBefore(':', at_.start, at_.close);
+        return at_.end != noPosition;
     }
 
     // After an advance: no ";" was left, and the walk went back to the start.
-    bool wrapped() const { return start_ == 0; }
-    ruleSpan span() const { return {start_, colon_ - start_}; }
+    bool wrapped() const { return at_.start == 0; }
+    ruleSpan span() const { return {at_.start, at_.end - at_.start}; }
+    walkPlace place() const { return at_; }
 
   private:
     const text& source_;
-    std::size_t close_;
-    std::size_t start_;
-    std::size_t colon_;
+    walkPlace at_;
 };
 
 template <class text> class valueWalk {
   public:
     explicit valueWalk(const text& source)
-        : source_(source), close_(source.find('}', 0)),
-          start_(source.find(':', source.find('{', 0)) + 1), semi_(source.find(';', 0)) {}
+        : source_(source), at_{source.find('}', 0), source.find(':', source.find('{', 0)) + 1,
+                               source.find(';', 0)} {}
+    valueWalk(const text& source, walkPlace at) : source_(source), at_(at) {}
 
     // Steps to the next rule index; false once the walk has met "end". The
     // ";" is not needed once the start has reached the "}".
     bool advance() {
-        start_ = source_.find(':', semi_) + 1;
-        if (!(start_ < close_)) {
+        at_.start = source_.find(':', at_.end) + 1;
+        if (!(at_.start < at_.close)) {
             return false;
         }
-        semi_ = source_.find(';', start_);
+        at_.end = source_.find(';', at_.start);
         return true;
     }
 
-    bool wrapped() const { return start_ == 0; }
-    ruleSpan span() const { return {start_, semi_ - start_}; }
+    bool wrapped() const { return at_.start == 0; }
+    ruleSpan span() const { return {at_.start, at_.end - at_.start}; }
+    walkPlace place() const { return at_; }
 
   private:
     const text& source_;
-    std::size_t close_;
-    std::size_t start_;
-    std::size_t semi_;
+    walkPlace at_;
 };
 
-// Walks to rule `index` (0 or less: rule 0); false when the walk meets "end".
-// A walk that wraps comes back to the anchor it began from (the first ":" or
-// ";" of the text), so from then on it repeats its steps with the period of
-// the wrap; large indices are cut down to one period.
-template <class walk> bool walkTo(walk& steps, int index) {
-    for (long step = 1; step <= index; ++step) {
+// Walks on from rule `reached` to rule `index` (0 or less: rule 0); false
+// when the walk meets "end". A walk that wraps comes back to the anchor it
+// began from (the first ":" or ";" of the text), so from then on it repeats
+// its steps with the period of the wrap; large indices are cut down to one
+// period.
+template <class walk> bool walkTo(walk& steps, int index, int reached = 0) {
+    for (long step = reached + 1; step <= index; ++step) {
         if (!steps.advance()) {
             return false;
         }

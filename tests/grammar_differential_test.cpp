@@ -35,6 +35,17 @@ class textGenerator {
         return text + "}" + random_.pick("aaab+-[]", 0, 60);
     }
 
+    // Many keys of repeated characters, too many to compare one by one: the
+    // first of them in index order must still win.
+    std::string canonicalWithLongKeys() {
+        std::string text = "{";
+        for (int rules = random_.number(2, 8); rules > 0; --rules) {
+            text += random_.pick("aaab[", 1, 1) + random_.pick("aaab]", 0, 14) + ":" +
+                    random_.pick("ab+[]", 0, 4) + ";";
+        }
+        return text + "}" + random_.pick("aaaab[]", 0, 40);
+    }
+
     std::string malformed() {
         if (random_.number(0, 2) == 0) {
             return random_.pick("ab[]{}:;+e", 0, 14);
@@ -104,6 +115,15 @@ TEST(grammarAgainstReference, canonicalTextsWithLongValues) {
     }
 }
 
+TEST(grammarAgainstReference, canonicalTextsWithLongKeys) {
+    textGenerator texts(4);
+    for (int i = 0; i < 1500; ++i) {
+        std::string text = texts.canonicalWithLongKeys();
+        expectSameLookups(text);
+        expectSameRewrites(text);
+    }
+}
+
 TEST(grammarAgainstReference, malformedTexts) {
     textGenerator texts(2);
     for (int i = 0; i < 8000; ++i) {
@@ -116,9 +136,13 @@ TEST(grammarAgainstReference, malformedTexts) {
 // Texts whose rewrites feed on themselves: values that reach past the "}"
 // into the string being rewritten, and walks that wrap around.
 TEST(grammarAgainstReference, valuesThatReachIntoTheRewrittenText) {
-    for (const std::string text : {"{a:b}a;a", "{a:b}aa;", "{a:b;c:d}ccc", "{a:b;}a;end;end",
-                                   "a:ab;aaa", "x:{a:b;}aa", "{a:b;c:d}x;a", "a;;{b:c}a;;{b",
-                                   "{a:}a;b:c;a", "{end:;}end;end", "}a:b;a", "{a:b:c;}ab"}) {
+    for (const std::string text :
+         {"{a:b}a;a", "{a:b}aa;", "{a:b;c:d}ccc", "{a:b;}a;end;end", "a:ab;aaa", "x:{a:b;}aa",
+          "{a:b;c:d}x;a", "a;;{b:c}a;;{b", "{a:}a;b:c;a", "{end:;}end;end", "}a:b;a", "{a:b:c;}ab",
+          // Structural characters far from the rules, and values
+          // read past the block.
+          "a:aa;}aaaa{", "{;}aaaa:", "{a:ab;}xxxxend;end;", "{a:b;}aend;end:a",
+          "{a:a[b]a;b:;}a[b]aend;end:", "{a:b;c:d}aend;:x;end;"}) {
         expectSameLookups(text);
         expectSameRewrites(text);
     }

@@ -104,4 +104,13 @@ TEST(longTextRewrite, keysOfRepeatedCharacters) {
     EXPECT_EQ(rewriteBranch(text, 0), expected);
 }
 
+// Keys too long to compare one by one, over windows of the text: only the
+// one place where the long key stands takes it.
+TEST(longTextRewrite, longKeysFoundAtTheirOnePlace) {
+    const std::string block = "{" + std::string(40, 'a') + "b:X;a:y;}";
+    std::string text = block + std::string(3000000, 'a') + "b" + std::string(3000000, 'a');
+    std::string expected = block + std::string(3000000 - 40, 'y') + "X" + std::string(3000000, 'y');
+    EXPECT_EQ(rewriteBranch(text, 0), expected);
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #include "app/core/growth.h"
 
+#include "app/core/refusal_message.h"
 #include "grammar/grammar.h"
 
 #include <new>
@@ -16,6 +17,9 @@ rewriteOutcome rewriteOrKeep(std::string& line, std::size_t start, std::string_v
         const bool same = rewritten == line;
         line = std::move(rewritten);
         return same ? rewriteOutcome::unchanged : rewriteOutcome::changed;
+    } catch (const rewriteTooLong& refusal) {
+        complaints << refusalMessage("sprout-render", refusal);
+        return rewriteOutcome::outOfMemory;
     } catch (const std::bad_alloc&) {
         complaints << program << ": out of memory: the text stays as it was\n";
         return rewriteOutcome::outOfMemory;

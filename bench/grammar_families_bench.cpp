@@ -1,0 +1,122 @@
+// Texts that once made a click cost far more than its size: structural
+// characters far from the rules, many or long keys, a short branch in a long
+// text. Each family at 10^4 to 10^7 characters; its cost per character is
+// held to that of the canonical text of grammar_bench at the same size.
+#include "grammar/grammar.h"
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+std::string repeated(const std::string& piece, std::size_t times) {
+    std::string text;
+    text.reserve(piece.size() * times);
+    for (std::size_t i = 0; i < times; ++i) {
+        text += piece;
+    }
+    return text;
+}
+
+// The first "{" stands at the end, so every walk searches for it there.
+std::string braceAtTheEnd(std::size_t n) {
+    return "a:aa;}" + std::string(n, 'a') + "{";
+}
+
+// The first ":" stands at the end.
+std::string colonAtTheEnd(std::size_t n) {
+    return "{;}" + std::string(n, 'a') + ":";
+}
+
+// Each "end" is replaced by a value that its own ";" moves past.
+std::string endWords(std::size_t n) {
+    return "{a:ab;}" + std::string(n / 2, 'x') + repeated("end;", n / 8);
+}
+
+// A bush whose last rule index gives "end", with a value read past the
+// rules block.
+std::string bushWithEndWord(std::size_t n) {
+    const std::string block = "{a:a[+b]a;b:ba;+b:-b;-a:+a;[c:[dc;c:ca;d:dd;e:e[e];}";
+    return block + repeated("a[+b]b[-a]c[cd]e[ad]b-a+be", n / 26) + ";end:";
+}
+
+// A thousand keys of a thousand characters that never match.
+std::string manyLongKeys(std::size_t n) {
+    std::string text = "{";
+    for (int i = 0; i < 1000; ++i) {
+        text += std::string(990, 'a') + std::to_string(1000 + i) + ":b;";
+    }
+    return text + "}" + std::string(n, 'a');
+}
+
+// Eight keys of about 300 "a" and a "b".
+std::string eightLongKeys(std::size_t n) {
+    std::string text = "{";
+    for (int i = 0; i < 8; ++i) {
+        text += std::string(300 + i, 'a') + "b:c;";
+    }
+    return text + "}" + std::string(n, 'a');
+}
+
+void rewriteFamily(benchmark::State& state, const std::function<std::string(std::size_t)>& make) {
+    const std::string text = make(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        std::string rewritten = rewriteBranch(text, 0);
+        benchmark::DoNotOptimize(rewritten.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    state.counters["ns/char"] = benchmark::Counter(
+        static_cast<double>(text.size()) * static_cast<double>(state.iterations()),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_braceAtTheEnd(benchmark::State& state) {
+    rewriteFamily(state, braceAtTheEnd);
+}
+void BM_colonAtTheEnd(benchmark::State& state) {
+    rewriteFamily(state, colonAtTheEnd);
+}
+void BM_endWords(benchmark::State& state) {
+    rewriteFamily(state, endWords);
+}
+void BM_bushWithEndWord(benchmark::State& state) {
+    rewriteFamily(state, bushWithEndWord);
+}
+void BM_manyLongKeys(benchmark::State& state) {
+    rewriteFamily(state, manyLongKeys);
+}
+void BM_eightLongKeys(benchmark::State& state) {
+    rewriteFamily(state, eightLongKeys);
+}
+
+// A click on a 40-character branch at the front of a 5.7 M-character text:
+// a copy of the text, not a measure of the rest.
+void BM_shortBranchClick(benchmark::State& state) {
+    const std::string block = "{a:a[+b]a;b:ba;+b:-b;-a:+a;[c:[dc;c:ca;d:dd;e:e[e];}";
+    const std::string text = block + "[" + repeated("ab-a+b", 7) + "]" +
+                             repeated("a[+b]b[-a]c[cd]e[ad]b-a+be", 5700000 / 26);
+    for (auto _ : state) {
+        std::string rewritten = rewriteBranch(text, block.size() + 1);
+        benchmark::DoNotOptimize(rewritten.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+void familySizes(benchmark::internal::Benchmark* bench) {
+    for (std::int64_t length = 10000; length <= 10000000; length *= 10) {
+        bench->Args({length});
+    }
+    bench->ArgNames({"chars"})->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK(BM_braceAtTheEnd)->Apply(familySizes);
+BENCHMARK(BM_colonAtTheEnd)->Apply(familySizes);
+BENCHMARK(BM_endWords)->Apply(familySizes);
+BENCHMARK(BM_bushWithEndWord)->Apply(familySizes);
+BENCHMARK(BM_manyLongKeys)->Apply(familySizes);
+BENCHMARK(BM_eightLongKeys)->Apply(familySizes);
+BENCHMARK(BM_shortBranchClick)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

@@ -1,0 +1,242 @@
+#include "grammar/live_rewrite.h"
+#include "grammar/rewrite_loop.h"
+#include "grammar/rule_pieces.h"
+#include "grammar/text_limit.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+constexpr std::string_view structural = "{}:;";
+constexpr std::string_view endWord = "end";
+
+// Where one structural character stands, in increasing order.
+using places = std::vector<std::size_t>;
+
+class liveText {
+  public:
+    liveText(std::string_view text, std::size_t start, std::size_t limit)
+        : old_(text), front_(start), limit_(limit) {
+        whichOf_.fill(none);
+        for (std::size_t which = 0; which < structural.size(); ++which) {
+            whichOf_[static_cast<unsigned char>(structural[which])] = static_cast<char>(which);
+        }
+        done_.reserve(text.size());
+        done_.assign(text.substr(0, start));
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (const int which = whichOf(text[i]); which != none) {
+                (i < start ? inDone_ : inOld_)[static_cast<std::size_t>(which)].push_back(i);
+            }
+        }
+    }
+
+    std::size_t size() const { return done_.size() + (old_.size() - front_); }
+
+    // The walks search for structural characters only.
+    std::size_t find(char c, std::size_t from) const {
+        const auto which = static_cast<std::size_t>(whichOf(c));
+        const std::size_t split = done_.size();
+        if (from < split) {
+            const places& done = inDone_[which];
+            auto found = std::lower_bound(done.begin(), done.end(), from);
+            if (found != done.end()) {
+                return *found;
+            }
+            from = split;
+        }
+        if (from - split >= old_.size() - front_) {
+            return noPosition;
+        }
+        const places& rest = inOld_[which];
+        auto found = std::lower_bound(rest.begin(), rest.end(), front_ + (from - split));
+        return found == rest.end() ? noPosition : split + (*found - front_);
+    }
+    std::size_t findBefore(char c, std::size_t from, std::size_t limit) const {
+        const std::size_t found = find(c, from);
+        return found < limit ? found : noPosition;
+    }
+
+    // How many characters the key at `key` takes at the position: 0 when it
+    // does not stand there or is empty.
+    std::size_t matchAtPosition(ruleSpan key) const {
+        const std::string_view rest = old_.substr(front_);
+        const std::size_t length = std::min(key.length, size() - key.start);
+        if (length == 0 || length > rest.size()) {
+            return 0;
+        }
+        const std::size_t split = done_.size();
+        std::size_t compared = 0;
+        if (key.start < split) {
+            compared = std::min(length, split - key.start);
+            if (done_.compare(key.start, compared, rest.data(), compared) != 0) {
+                return 0;
+            }
+        }
+        if (compared < length) {
+            std::string_view later = rest.substr(key.start + compared - split, length - compared);
+            if (later != rest.substr(compared, length - compared)) {
+                return 0;
+            }
+        }
+        return length;
+    }
+    bool restBeginsWith(std::string_view word) const {
+        return old_.substr(front_, word.size()) == word;
+    }
+
+    std::string read(ruleSpan span) const {
+        const std::size_t length = std::min(span.length, size() - span.start);
+        const std::size_t split = done_.size();
+        std::string piece;
+        piece.reserve(length);
+        if (span.start < split) {
+            const std::size_t fromDone = std::min(length, split - span.start);
+            piece.append(done_, span.start, fromDone);
+            piece.append(old_.substr(front_, length - fromDone));
+        } else {
+            piece.append(old_.substr(front_ + (span.start - split), length));
+        }
+        return piece;
+    }
+
+    void replace(std::size_t keyLength, std::string_view value) {
+        const std::size_t rest = old_.size() - front_ - keyLength;
+        refuseLongerThan(limit_, checkedSum(done_.size(), value.size(), rest));
+        makeRoom(done_.size() + value.size());
+        for (std::size_t at = 0; at < value.size(); ++at) {
+            if (const int which = whichOf(value[at]); which != none) {
+                inDone_[static_cast<std::size_t>(which)].push_back(done_.size() + at);
+            }
+        }
+        done_.append(value);
+        front_ += keyLength;
+    }
+    void keep() {
+        makeRoom(done_.size() + 1);
+        const char c = old_[front_];
+        if (const int which = whichOf(c); which != none) {
+            inDone_[static_cast<std::size_t>(which)].push_back(done_.size());
+        }
+        done_.push_back(c);
+        ++front_;
+    }
+
+    std::string finish() && {
+        makeRoom(size());
+        done_.append(old_.substr(front_));
+        return std::move(done_);
+    }
+
+  private:
+    // Grows the new text by doubling, but never past the limit: the limit is
+    // what may be asked for.
+    void makeRoom(std::size_t needed) {
+        if (needed > done_.capacity()) {
+            done_.reserve(
+                std::max(needed, std::min(limit_, checkedSum(done_.capacity(), done_.capacity()))));
+        }
+    }
+    int whichOf(char c) const { return whichOf_[static_cast<unsigned char>(c)]; }
+
+    std::string done_;
+    std::string_view old_;
+    std::size_t front_;
+    std::size_t limit_;
+    std::array<places, 4> inDone_;
+    std::array<places, 4> inOld_;
+    // The place of each structural character in `structural`, or none.
+    static constexpr char none = -1;
+    std::array<char, 256> whichOf_;
+};
+
+// Which rule matches at the position: the settled keys first, through the
+// same pieces as a settled rewrite, then the keys read from the text.
+class liveFinder {
+  public:
+    liveFinder(liveText& text, std::string_view old, const rulePieces& pieces,
+               std::optional<keyWindow>& window, const settledRules& settled, int count)
+        : text_(text), settled_(settled), fixed_(pieces, old, window), count_(count) {}
+
+    const piece& at(std::size_t position) {
+        const piece& found = fixed_.at(position);
+        if (found.rule >= 0) {
+            return found.settled
+                       ? found
+                       : lookedUp(settled_.rules[static_cast<std::size_t>(found.rule)].index,
+                                  found.keyLength);
+        }
+        return settled_.liveKeys ? liveKeyAt(found) : found;
+    }
+
+  private:
+    // Tries the keys that are read from the text, in index order. One key
+    // walk serves all of them: the key of each index is one step further
+    // than the one before.
+    const piece& liveKeyAt(const piece& itself) {
+        const walkResume& resume = settled_.keys;
+        keyWalk<liveText> keys =
+            resume.place ? keyWalk<liveText>(text_, *resume.place) : keyWalk<liveText>(text_);
+        for (int index = resume.reached; index < count_; ++index) {
+            if (index > resume.reached && !keys.advance()) {
+                // This index and all later ones give "end"; only this one can win.
+                return text_.restBeginsWith(endWord) ? lookedUp(index, endWord.size()) : itself;
+            }
+            if (std::size_t length = text_.matchAtPosition(keys.span())) {
+                return lookedUp(index, length);
+            }
+            if (index > 0 && keys.wrapped()) {
+                // The walk repeats from here on: every later key was tried already.
+                return itself;
+            }
+        }
+        return itself;
+    }
+
+    const piece& lookedUp(int index, std::size_t keyLength) {
+        const walkResume& resume = settled_.values;
+        const bool resumes = resume.place && resume.reached <= index;
+        valueWalk<liveText> walk =
+            resumes ? valueWalk<liveText>(text_, *resume.place) : valueWalk<liveText>(text_);
+        value_ = walkTo(walk, index, resumes ? resume.reached : 0) ? text_.read(walk.span())
+                                                                   : std::string(endWord);
+        lookedUp_ = {value_.data(), value_.size(), keyLength, index, true};
+        return lookedUp_;
+    }
+
+    liveText& text_;
+    const settledRules& settled_;
+    pieceFinder fixed_;
+    int count_;
+    std::string value_;
+    piece lookedUp_{};
+};
+
+class liveOutput {
+  public:
+    explicit liveOutput(liveText& text) : text_(&text) {}
+
+    void put(const piece& found) {
+        if (found.rule < 0) {
+            text_->keep();
+        } else {
+            text_->replace(found.keyLength, std::string_view(found.from, found.length));
+        }
+    }
+
+  private:
+    liveText* text_;
+};
+
+} // namespace
+
+std::string rewriteLive(std::string_view text, std::size_t start, int count,
+                        const settledRules& settled, std::size_t limit) {
+    liveText current(text, start, limit);
+    const rulePieces pieces(settled.rules);
+    std::optional<keyWindow> window;
+    liveOutput output(current);
+    rewriteRun(text, start, text.size(), 0,
+               liveFinder(current, text, pieces, window, settled, count), output);
+    return std::move(current).finish();
+}

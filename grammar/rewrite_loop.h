@@ -1,0 +1,59 @@
+// The one loop of a rewrite: the bracket depth, the first rule that matches
+// at each position examined, and keeping or replacing what stands there.
+//
+// It runs over the text as it came; what it does with each position is up
+// to its two helpers, so that the same loop measures, writes, and rewrites
+// a text whose rules change under it:
+//
+//     const piece& finder.at(position)   what the first matching rule puts there
+//     void out.put(piece)                takes that piece
+//
+// It stops at `limit`, or at a "]" that takes the depth below 0 (which is
+// neither examined nor rewritten). A run started at a depth that no branch
+// can close goes on to `limit`, and tells the lowest depth it met, so that
+// parts of a text can be run apart and joined afterwards.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <string_view>
+
+struct runEnd {
+    std::size_t stop; // the closing "]", or the first position at or past the limit
+    long depth;
+    long lowest;
+};
+
+// guarded by bench/grammar_bench.cpp: BM_rewriteWholeString, BM_bushWithEndWord
+// Both helpers are copied in and the output copied back: as locals whose
+// address nothing holds, their state stays in registers while pieces are
+// written through char pointers.
+template <class finder, class output>
+runEnd rewriteRun(std::string_view text, std::size_t position, std::size_t limit, long depth,
+                  finder rules, output& result) {
+    output out = result;
+    const char* chars = text.data();
+    long lowest = depth;
+    while (position < limit) {
+        const char c = chars[position];
+        if (c == '[') {
+            ++depth;
+        } else if (c == ']') {
+            lowest = std::min(lowest, --depth);
+            if (depth < 0) {
+                break;
+            }
+        }
+        const auto& found = rules.at(position);
+        out.put(found);
+        // Most pieces take one character: as a branch, not a sum, the step
+        // to the next position need not wait for the tables.
+        if (found.keyLength == 1) {
+            ++position;
+        } else {
+            position += found.keyLength;
+        }
+    }
+    result = out;
+    return {position, depth, lowest};
+}

@@ -1,0 +1,79 @@
+#include "grammar/rule_pieces.h"
+
+namespace {
+
+// At most this many characters of keys are compared at one position; more
+// are left to the automaton.
+constexpr std::size_t mostCompared = 32;
+
+unsigned char firstOf(std::string_view key) {
+    return static_cast<unsigned char>(key[0]);
+}
+
+} // namespace
+
+rulePieces::rulePieces(const std::vector<settledRule>& rules) {
+    std::size_t poolSize = padding;
+    for (const settledRule& rule : rules) {
+        poolSize += rule.value.size() + padding;
+    }
+    pool_.reserve(poolSize);
+    pool_.append(padding, '\0');
+    for (std::size_t c = 0; c < 256; ++c) {
+        itself_[c][0] = static_cast<char>(c);
+        direct_[c] = {itself_[c].data(), 1, 1, -1, true};
+    }
+    for (const settledRule& rule : rules) {
+        addRule(rule);
+    }
+    // Grouped by first character, in index order within each group; a
+    // one-character key always matches, so nothing after it is tried.
+    std::array<std::vector<std::uint32_t>, 256> groups;
+    std::array<std::size_t, 256> comparedLength{};
+    std::array<bool, 256> closed{};
+    for (std::uint32_t i = 0; i < keys_.size(); ++i) {
+        const unsigned char c = firstOf(keys_[i]);
+        if (!closed[c]) {
+            groups[c].push_back(i);
+            comparedLength[c] += keys_[i].size();
+            closed[c] = keys_[i].size() == 1;
+        }
+    }
+    bool anyAutomaton = false;
+    for (std::size_t c = 0; c < 256; ++c) {
+        firsts_[c + 1] = firsts_[c];
+        if (groups[c].empty()) {
+            continue;
+        }
+        if (keys_[groups[c].front()].size() == 1) {
+            direct_[c] = ofRule_[groups[c].front()];
+        } else if (comparedLength[c] <= mostCompared) {
+            kinds_[c] = compared;
+            compared_.insert(compared_.end(), groups[c].begin(), groups[c].end());
+            firsts_[c + 1] = static_cast<std::uint32_t>(compared_.size());
+        } else {
+            kinds_[c] = automaton;
+            anyAutomaton = true;
+        }
+    }
+    if (anyAutomaton) {
+        automaton_ = std::make_unique<keyAutomaton>(keys_);
+    }
+}
+
+void rulePieces::addRule(const settledRule& rule) {
+    const char* from = pool_.data() + pool_.size();
+    pool_.append(rule.value);
+    pool_.append(padding, '\0');
+    ofRule_.push_back({from, rule.value.size(), rule.key.size(), static_cast<int>(ofRule_.size()),
+                       rule.valueSettled});
+    keys_.push_back(rule.key);
+}
+
+pieceFinder::pieceFinder(const rulePieces& pieces, std::string_view text,
+                         std::optional<keyWindow>& window)
+    : pieces_(pieces), text_(text), window_(nullptr) {
+    if (pieces.automaton_) {
+        window_ = &window.emplace(*pieces.automaton_, text);
+    }
+}

@@ -1,0 +1,113 @@
+// What a rewrite puts in place of the characters at a position, for rules
+// whose keys are settled: the value of the first rule whose key begins the
+// text there, or the character itself.
+//
+// Decided once per rewrite from the first characters of the keys: a
+// character that no key longer than itself begins with is looked up in a
+// table; at the others the few short keys are compared, and many or long
+// keys are left to a keyAutomaton.
+//
+//     rulePieces pieces(settled.rules);
+//     std::optional<keyWindow> window;   // one for each thread
+//     pieceFinder find(pieces, text, window);
+//     const piece& found = find.at(position); // stays valid for the whole run
+#pragma once
+
+#include "grammar/key_automaton.h"
+#include "grammar/settled_rules.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct piece {
+    const char* from; // followed by rulePieces::padding readable bytes
+    std::size_t length;
+    std::size_t keyLength; // 1 for a character that no rule takes
+    int rule;              // in the settled list; -1 for the character itself
+    bool settled;          // false: the value must be looked up
+};
+
+class rulePieces {
+  public:
+    // Pieces are padded with this many bytes, so that a short piece can be
+    // copied with one fixed-size move.
+    static constexpr std::size_t padding = 16;
+
+    explicit rulePieces(const std::vector<settledRule>& rules);
+    rulePieces(const rulePieces&) = delete;
+    rulePieces& operator=(const rulePieces&) = delete;
+
+  private:
+    friend class pieceFinder;
+    enum : std::uint8_t { compared = 1, automaton = 2 };
+
+    void addRule(const settledRule& rule);
+
+    // Reserved in full before the first piece, so that pieces never move.
+    std::string pool_;
+    std::vector<piece> ofRule_;
+    std::vector<std::string_view> keys_;
+    std::array<std::uint8_t, 256> kinds_{};
+    std::array<piece, 256> direct_{};
+    std::array<std::array<char, 2 * padding>, 256> itself_{};
+    // Rules compared at a character, in index order, grouped by their first
+    // character.
+    std::array<std::uint32_t, 257> firsts_{};
+    std::vector<std::uint32_t> compared_;
+    std::unique_ptr<keyAutomaton> automaton_;
+};
+
+// Small enough to be copied into the loop; the window it may need is kept
+// by the caller.
+class pieceFinder {
+  public:
+    pieceFinder(const rulePieces& pieces, std::string_view text, std::optional<keyWindow>& window);
+
+    // guarded by bench/grammar_bench.cpp: BM_rewriteWholeString
+    const piece& at(std::size_t position) {
+        const auto c = static_cast<unsigned char>(text_[position]);
+        const std::uint8_t kind = pieces_.kinds_[c];
+        if (kind == 0) {
+            return pieces_.direct_[c];
+        }
+        if (kind == rulePieces::compared) {
+            return compare(pieces_, text_, c, position);
+        }
+        const int rule = window_->firstKeyAt(position);
+        if (rule < 0) {
+            return pieces_.direct_[c];
+        }
+        return pieces_.ofRule_[static_cast<std::size_t>(rule)];
+    }
+
+  private:
+    // The first character is known to match already.
+    static const piece& compare(const rulePieces& pieces, std::string_view text, unsigned char c,
+                                std::size_t position) {
+        const std::size_t available = text.size() - position;
+        const char* at = text.data() + position;
+        for (std::uint32_t i = pieces.firsts_[c]; i != pieces.firsts_[c + 1]; ++i) {
+            const std::string_view key = pieces.keys_[pieces.compared_[i]];
+            if (key.size() > available) {
+                continue;
+            }
+            std::size_t same = 1;
+            while (same < key.size() && key[same] == at[same]) {
+                ++same;
+            }
+            if (same == key.size()) {
+                return pieces.ofRule_[pieces.compared_[i]];
+            }
+        }
+        return pieces.direct_[c];
+    }
+
+    const rulePieces& pieces_;
+    std::string_view text_;
+    keyWindow* window_; // when some character needs the automaton
+};

@@ -1,0 +1,39 @@
+// A rewrite refused for its length says so in one line, the same in both
+// programs but for their names.
+#include "app/core/refusal_message.h"
+#include "grammar/branch_rewriting.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+
+TEST(RefusalMessage, GivesBothSizesAndKeepsTheText) {
+    EXPECT_EQ(refusalMessage("sprout", rewriteTooLong(5000000000, 4000000000)),
+              "sprout: the rewrite would need 5000000000 characters, more than the limit of "
+              "4000000000: the text stays as it was\n");
+    EXPECT_EQ(refusalMessage("sprout-render", rewriteTooLong(12, 11)),
+              "sprout-render: the rewrite would need 12 characters, more than the limit of 11: "
+              "the text stays as it was\n");
+}
+
+TEST(RefusalMessage, LengthThatDoesNotFitIsSaidAsMoreThanTheLargest) {
+    const std::size_t most = std::numeric_limits<std::size_t>::max();
+    EXPECT_EQ(refusalMessage("sprout", rewriteTooLong(most, 100)),
+              "sprout: the rewrite would need more than " + std::to_string(most) +
+                  " characters, more than the limit of 100: the text stays as it was\n");
+}
+
+TEST(RefusalMessage, SizesAreThoseOfTheRefusedRewrite) {
+    try {
+        rewriteBranchWithin("{a:aa;}aaaa", 7, 10);
+        FAIL() << "not refused";
+    } catch (const rewriteTooLong& refusal) {
+        EXPECT_EQ(refusalMessage("sprout", refusal),
+                  "sprout: the rewrite would need 15 characters, more than the limit of 10: the "
+                  "text stays as it was\n");
+    }
+}
+
+} // namespace
