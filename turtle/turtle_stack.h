@@ -26,19 +26,22 @@ class turtleStack {
     void push() {
         turtleState* const below = top;
         top = top + 1 != chunkEnd ? top + 1 : enterNextChunk();
-        *top = turtleState(below);
+        // What the constructor from `below` does, kept inline: a push is a
+        // symbol of the pass.
+        *top = *below;
+        top->previous = below;
     }
 
     // The root state stays where nothing is beneath.
     void pop() {
-        turtleState* const below = top->getPrevious();
-        if (below == nullptr) {
-            return;
-        }
         if (top == chunkBegin) {
+            if (chunkIndex == 0) {
+                return;
+            }
             leaveChunk();
+            top = chunkEnd;
         }
-        top = below;
+        --top;
     }
 
   private:
