@@ -5,6 +5,9 @@
 #include "app/core/program_file.h"
 #include "app/core/viewer_objects.h"
 #include "app/frame.h"
+#include "bench/support/bench_surface.h"
+#include "bench/support/dummy_window.h"
+#include "bench/support/grown_example.h"
 #include "grammar/grammar.h"
 
 #include <SDL/SDL.h>
@@ -12,38 +15,14 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace {
 
-constexpr int side = 512;
 // The clear touches every pixel; the pointer circle of radius 5 writes 32.
-constexpr std::int64_t pixelsPerFrame = std::int64_t{side} * side + 32;
-
-class dummyWindow {
-  public:
-    dummyWindow() {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        if (SDL_Init(SDL_INIT_EVERYTHING) != 0) {
-            throw std::runtime_error(SDL_GetError());
-        }
-        screen = SDL_SetVideoMode(side, side, 8, SDL_SWSURFACE);
-        if (screen == nullptr) {
-            SDL_Quit();
-            throw std::runtime_error(SDL_GetError());
-        }
-    }
-    ~dummyWindow() { SDL_Quit(); }
-    dummyWindow(const dummyWindow&) = delete;
-    dummyWindow& operator=(const dummyWindow&) = delete;
-
-    SDL_Surface* screen;
-};
+constexpr std::int64_t pixelsPerFrame = std::int64_t{benchSide} * benchSide + 32;
 
 // The objects that main builds over the window, and its locals.
 class dummyViewer {
@@ -71,30 +50,18 @@ class dummyViewer {
 };
 
 void emptyFrame(benchmark::State& state) {
-    dummyViewer viewer("", side / 2, side / 2);
+    dummyViewer viewer("", benchSide / 2, benchSide / 2);
     viewer.run(state);
-    // Shown as seconds per pixel written ("1.5n" is 1.5 ns).
-    state.counters["per_pixel"] = benchmark::Counter(
-        static_cast<double>(pixelsPerFrame) * static_cast<double>(state.iterations()),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    reportPer(state, "per_pixel", pixelsPerFrame);
 }
 BENCHMARK(emptyFrame)->Unit(benchmark::kMicrosecond);
 
-const std::vector<std::string> plantExamples = {"fractal-plant", "bush", "flowering-tree"};
+const std::vector<std::string> plantExamples = {"fractal-plant", "bush", "flowering-tree",
+                                                "shrinking-tree", "weed"};
 
-// A bundled example with its whole string rewritten `generations` times.
-std::string grownExample(std::size_t example, int generations) {
-    const std::string path =
-        std::string(SPROUT_SOURCE_DIR) + "/examples/" + plantExamples.at(example) + ".txt";
-    std::string text;
-    std::string reason;
-    if (!loadProgramText(path.c_str(), text, reason)) {
-        throw std::runtime_error(path + ": " + reason);
-    }
-    for (int generation = 0; generation < generations; ++generation) {
-        text = rewriteBranch(text, 0);
-    }
-    return text;
+std::string grownPlant(benchmark::State& state) {
+    return grownExample(plantExamples.at(static_cast<std::size_t>(state.range(0))),
+                        static_cast<int>(state.range(1)));
 }
 
 void describePlant(benchmark::State& state, const std::string& text) {
@@ -105,9 +72,7 @@ void describePlant(benchmark::State& state, const std::string& text) {
 
 // A whole frame of the viewer with the pointer on the plant's trunk.
 void plantFrame(benchmark::State& state) {
-    dummyViewer viewer(
-        grownExample(static_cast<std::size_t>(state.range(0)), static_cast<int>(state.range(1))),
-        255, 400);
+    dummyViewer viewer(grownPlant(state), 255, 400);
     viewer.run(state);
     describePlant(state, viewer.line);
     state.counters["fps"] =
@@ -116,8 +81,7 @@ void plantFrame(benchmark::State& state) {
 
 // A click on the first symbol of the string: one generation of the whole plant.
 void plantClick(benchmark::State& state) {
-    const std::string line =
-        grownExample(static_cast<std::size_t>(state.range(0)), static_cast<int>(state.range(1)));
+    const std::string line = grownPlant(state);
     for (auto _ : state) {
         std::string grown = rewriteBranch(line, 0);
         benchmark::DoNotOptimize(grown.data());
@@ -134,6 +98,12 @@ void plantSizes(benchmark::internal::Benchmark* bench) {
     }
     for (const int generations : {6, 8, 10}) {
         bench->Args({2, generations});
+    }
+    for (const int generations : {16, 20}) {
+        bench->Args({3, generations});
+    }
+    for (const int generations : {5, 7}) {
+        bench->Args({4, generations});
     }
 }
 BENCHMARK(plantFrame)->Apply(plantSizes)->Unit(benchmark::kMillisecond);

@@ -1,48 +1,85 @@
-// Cost of the raster primitives on a 512 x 512 surface in memory, written and
-// read through the viewer's own pixel objects.
-#include "raster/raster.h"
+// Cost of the raster primitives as the viewer builds them (its own objects
+// over a 512 x 512 surface in memory), each against its own writes replayed
+// as plain stores in the same run.
+#include "app/core/viewer_objects.h"
+#include "bench/support/bench_surface.h"
+#include "bench/support/pixel_recorder.h"
 
-#include <SDL/SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
-#include <stdexcept>
+#include <utility>
 
 namespace {
 
-constexpr int side = 512;
-constexpr std::int64_t surfacePixels = std::int64_t{side} * side;
+constexpr int centre = benchSide / 2;
+constexpr std::int64_t surfacePixels = std::int64_t{benchSide} * benchSide;
 
-class benchSurface {
-  public:
-    benchSurface() : sdl(SDL_CreateRGBSurface(SDL_SWSURFACE, side, side, 8, 0, 0, 0, 0)) {
-        if (sdl == nullptr) {
-            throw std::runtime_error(SDL_GetError());
-        }
-        std::memset(sdl->pixels, 0, static_cast<std::size_t>(sdl->pitch) * side);
-    }
-    ~benchSurface() { SDL_FreeSurface(sdl); }
-    benchSurface(const benchSurface&) = delete;
-    benchSurface& operator=(const benchSurface&) = delete;
+// One shape drawn onto a surface through the given objects; called again and
+// again on the same surface.
+using shape = void (*)(circleDrawer& cercle, lineDrawer& ligne);
 
-    SDL_Surface* sdl;
-};
-
-// Shown as seconds per pixel written ("1.5n" is 1.5 ns).
-void reportPerPixel(benchmark::State& state, std::int64_t pixelsPerIteration) {
-    state.counters["per_pixel"] = benchmark::Counter(
-        static_cast<double>(pixelsPerIteration) * static_cast<double>(state.iterations()),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+void line512(circleDrawer&, lineDrawer& ligne) {
+    ligne.draw(0, 0, benchSide - 1, centre, 255);
 }
+// The length of most segments of a plant grown large.
+void line10(circleDrawer&, lineDrawer& ligne) {
+    ligne.draw(centre, centre, centre + 3, centre - 9, 255);
+}
+void circle100(circleDrawer& cercle, lineDrawer&) {
+    cercle.draw(centre, centre, 255, 100);
+}
+void pointerCircle(circleDrawer& cercle, lineDrawer&) {
+    cercle.draw(centre, centre, 3, 5);
+}
+
+std::int64_t recordedStores(shape draw, pixelRecorder& recorder) {
+    circleDrawer cercle(&recorder, benchSide, benchSide);
+    lineDrawer ligne(&recorder, benchSide, benchSide);
+    draw(cercle, ligne);
+    return recorder.count();
+}
+
+void drawShape(benchmark::State& state, shape draw) {
+    benchSurface screen;
+    viewerObjects objects(screen.sdl);
+    for (auto _ : state) {
+        draw(objects.cercle, objects.ligne);
+        benchmark::ClobberMemory();
+    }
+    benchSurface scratch;
+    pixelRecorder recorder(scratch.sdl);
+    reportPer(state, "per_pixel", recordedStores(draw, recorder));
+}
+
+void replayShape(benchmark::State& state, shape draw) {
+    benchSurface scratch;
+    pixelRecorder recorder(scratch.sdl);
+    const std::int64_t stores = recordedStores(draw, recorder);
+    benchSurface screen;
+    for (auto _ : state) {
+        recorder.replay(screen.sdl);
+        benchmark::ClobberMemory();
+    }
+    reportPer(state, "per_pixel", stores);
+}
+
+BENCHMARK_CAPTURE(drawShape, line512, line512);
+BENCHMARK_CAPTURE(replayShape, line512, line512);
+BENCHMARK_CAPTURE(drawShape, line10, line10);
+BENCHMARK_CAPTURE(replayShape, line10, line10);
+BENCHMARK_CAPTURE(drawShape, circle100, circle100);
+BENCHMARK_CAPTURE(replayShape, circle100, circle100);
+BENCHMARK_CAPTURE(drawShape, pointerCircle, pointerCircle);
+BENCHMARK_CAPTURE(replayShape, pointerCircle, pointerCircle);
 
 // Fills from the centre every iteration. Swapping the colours every time
 // refills the same pixels without a clear in between.
 void refillFromTheCentre(benchmark::State& state, fillPainter& paint, std::uint8_t fillColour,
                          std::uint8_t targetColour) {
     for (auto _ : state) {
-        paint.fill(side / 2, side / 2, fillColour, targetColour);
+        paint.fill(centre, centre, fillColour, targetColour);
         std::swap(fillColour, targetColour);
         benchmark::ClobberMemory();
     }
@@ -50,77 +87,62 @@ void refillFromTheCentre(benchmark::State& state, fillPainter& paint, std::uint8
 
 void fullSurfaceFill(benchmark::State& state) {
     benchSurface screen;
-    sdlPutPixel plot(screen.sdl);
-    sdlGetPixel get(screen.sdl);
-    fillPainter paint(&plot, &get, side, side);
-    refillFromTheCentre(state, paint, 85, 0);
-    reportPerPixel(state, surfacePixels);
+    viewerObjects objects(screen.sdl);
+    refillFromTheCentre(state, objects.paint, 85, 0);
+    reportPer(state, "per_pixel", surfacePixels);
 }
 BENCHMARK(fullSurfaceFill)->Unit(benchmark::kMicrosecond);
 
 // A large fill bounded by an outline: most of the surface stays unknown to it.
 void fillInsideCircle200(benchmark::State& state) {
     benchSurface screen;
-    sdlPutPixel plot(screen.sdl);
-    sdlGetPixel get(screen.sdl);
-    circleDrawer(&plot).draw(side / 2, side / 2, 255, 200);
-    fillPainter paint(&plot, &get, side, side);
-    paint.fill(side / 2, side / 2, 85, 0);
+    viewerObjects objects(screen.sdl);
+    objects.cercle.draw(centre, centre, 255, 200);
+    objects.paint.fill(centre, centre, 85, 0);
     const auto* pixels = static_cast<const std::uint8_t*>(screen.sdl->pixels);
     const std::int64_t painted = std::count(pixels, pixels + surfacePixels, std::uint8_t{85});
-    refillFromTheCentre(state, paint, 0, 85);
-    reportPerPixel(state, painted);
+    refillFromTheCentre(state, objects.paint, 0, 85);
+    reportPer(state, "per_pixel", painted);
 }
 BENCHMARK(fillInsideCircle200)->Unit(benchmark::kMicrosecond);
 
-// The floor for the fill: the same pixels written without a single read.
-void plainWriteLoop(benchmark::State& state) {
+// The floor for the fill: every pixel of the surface stored once, no reading.
+void storeLoop(benchmark::State& state) {
+    benchSurface screen;
+    auto* const bytes = static_cast<std::uint8_t*>(screen.sdl->pixels);
+    std::uint8_t colour = 85;
+    for (auto _ : state) {
+        for (int y = 0; y < benchSide; ++y) {
+            for (int x = 0; x < benchSide; ++x) {
+                bytes[y * screen.sdl->pitch + x] = colour;
+            }
+        }
+        colour ^= 85;
+        benchmark::ClobberMemory();
+    }
+    reportPer(state, "per_pixel", surfacePixels);
+}
+BENCHMARK(storeLoop)->Unit(benchmark::kMicrosecond);
+
+// What one call of the pixel interface costs: the same pixels through a
+// `ploter` pointer.
+void putPixelLoop(benchmark::State& state) {
     benchSurface screen;
     sdlPutPixel concrete(screen.sdl);
     ploter* plot = &concrete;
     benchmark::DoNotOptimize(plot);
     std::uint8_t colour = 85;
     for (auto _ : state) {
-        for (int y = 0; y < side; ++y) {
-            for (int x = 0; x < side; ++x) {
+        for (int y = 0; y < benchSide; ++y) {
+            for (int x = 0; x < benchSide; ++x) {
                 plot->putPixel(x, y, colour);
             }
         }
         colour ^= 85;
         benchmark::ClobberMemory();
     }
-    reportPerPixel(state, surfacePixels);
+    reportPer(state, "per_pixel", surfacePixels);
 }
-BENCHMARK(plainWriteLoop)->Unit(benchmark::kMicrosecond);
-
-void line512(benchmark::State& state) {
-    benchSurface screen;
-    sdlPutPixel plot(screen.sdl);
-    lineDrawer ligne(&plot);
-    for (auto _ : state) {
-        ligne.draw(0, 0, side - 1, side / 2, 255);
-        benchmark::ClobberMemory();
-    }
-    reportPerPixel(state, side);
-}
-BENCHMARK(line512);
-
-void circle100(benchmark::State& state) {
-    constexpr int radius = 100;
-    benchSurface screen;
-    sdlPutPixel plot(screen.sdl);
-    circleDrawer cercle(&plot);
-    // Eight writes per step of the midpoint method.
-    std::int64_t steps = 0;
-    for (int x = 0, y = radius, d = 3 - 2 * radius; y >= x; ++x, ++steps) {
-        d += d < 0 ? 4 * x + 6 : 4 * (x - y--) + 10;
-    }
-    for (auto _ : state) {
-        cercle.draw(side / 2, side / 2, 255, radius);
-        benchmark::ClobberMemory();
-    }
-    reportPerPixel(state, 8 * steps);
-}
-BENCHMARK(circle100);
+BENCHMARK(putPixelLoop)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,172 +1,116 @@
-// Cost of the drawing pass over plants of growing size on a 512 x 512 surface
-// in memory, against the floor of making the same putPixel calls alone.
-#include "raster/raster.h"
+// Cost of the drawing pass as the viewer runs it (its own objects over a
+// 512 x 512 surface in memory, the clear included) on bundled plants grown
+// large, against two floors measured in the same run: the pass's own writes
+// replayed as plain stores, and the turtle's walk with nothing drawn.
+#include "app/core/viewer_objects.h"
+#include "bench/support/bench_surface.h"
+#include "bench/support/grown_example.h"
+#include "bench/support/pixel_recorder.h"
+#include "bench/support/plain_walk.h"
 #include "turtle/turtle.h"
 
-#include <SDL/SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstring>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr int side = 512;
 // On the plant's trunk, so that the pass selects a segment as it would
 // under a user's pointer.
 constexpr int pointerX = 255;
 constexpr int pointerY = 400;
 
-class benchSurface {
-  public:
-    benchSurface() : sdl(SDL_CreateRGBSurface(SDL_SWSURFACE, side, side, 8, 0, 0, 0, 0)) {
-        if (sdl == nullptr) {
-            throw std::runtime_error(SDL_GetError());
-        }
-        clear();
-    }
-    ~benchSurface() { SDL_FreeSurface(sdl); }
-    benchSurface(const benchSurface&) = delete;
-    benchSurface& operator=(const benchSurface&) = delete;
-
-    void clear() { std::memset(sdl->pixels, 0, static_cast<std::size_t>(sdl->pitch) * side); }
-
-    SDL_Surface* sdl;
+struct grownPlant {
+    const char* name;
+    int generations;
 };
 
-// A rules block, then the axiom rewritten `generations` times by its one rule.
-std::string plant(const std::string& rule, int generations) {
-    std::string text = "a";
-    for (int generation = 0; generation < generations; ++generation) {
-        std::string next;
-        for (const char symbol : text) {
-            next += symbol == 'a' ? rule : std::string(1, symbol);
-        }
-        text = std::move(next);
-    }
-    return "{a:" + rule + ";}" + text;
+// Pixel-bound (shrinking-tree, weed, flowering-tree: short segments and
+// fills on the window) and symbol-bound (bush grown 6 and fractal-plant
+// grown 8 draw most of their segments below it, where nothing is written).
+const std::vector<grownPlant> plants{{"shrinking-tree", 20},
+                                     {"weed", 5},
+                                     {"weed", 7},
+                                     {"bush", 4},
+                                     {"bush", 5},
+                                     {"bush", 6},
+                                     {"fractal-plant", 8},
+                                     {"flowering-tree", 10}};
+
+std::int64_t passOnce(const std::string& text, viewerObjects& objects) {
+    return static_cast<std::int64_t>(
+        drawingPass(text, pointerX, pointerY, objects.cercle, objects.ligne, objects.paint));
 }
 
-// A bushy plant of straight segments, about 12e3, 98e3 and 786e3 symbols.
-const std::string bushRule = "aa-[-a+a+a]+[+a-a-a]";
-// With a flower on every side branch: circles and fills.
-const std::string flowerRule = "a[+ao]a[-ao]a";
-
-class countingPloter : public ploter {
-  public:
-    explicit countingPloter(SDL_Surface* surface) : inner(surface) {}
-    void putPixel(int x, int y, std::uint8_t colour) override {
-        ++count;
-        inner.putPixel(x, y, colour);
-    }
-    std::int64_t count = 0;
-
-  private:
-    sdlPutPixel inner;
-};
-
-class recordingPloter : public ploter {
-  public:
-    struct write {
-        int x;
-        int y;
-        std::uint8_t colour;
-    };
-    void putPixel(int x, int y, std::uint8_t colour) override { writes.push_back({x, y, colour}); }
-    std::vector<write> writes;
-};
-
-// The viewer's shape objects over one surface.
-struct shapes {
-    explicit shapes(ploter* plot, SDL_Surface* surface)
-        : get(surface), cercle(plot), ligne(plot), paint(plot, &get, side, side) {}
-    sdlGetPixel get;
-    circleDrawer cercle;
-    lineDrawer ligne;
-    fillPainter paint;
-};
-
-std::int64_t pixelsWrittenBy(const std::string& text) {
-    benchSurface screen;
-    countingPloter plot(screen.sdl);
-    shapes drawers(&plot, screen.sdl);
-    drawingPass(text, pointerX, pointerY, drawers.cercle, drawers.ligne, drawers.paint);
-    return plot.count;
-}
-
-void reportRates(benchmark::State& state, std::int64_t symbols, std::int64_t pixels) {
-    const double iterations = static_cast<double>(state.iterations());
-    const auto perUnit = benchmark::Counter::kIsRate | benchmark::Counter::kInvert;
-    state.counters["per_symbol"] =
-        benchmark::Counter(static_cast<double>(symbols) * iterations, perUnit);
-    state.counters["per_pixel"] =
-        benchmark::Counter(static_cast<double>(pixels) * iterations, perUnit);
-    state.counters["symbols"] = static_cast<double>(symbols);
+void reportPlant(benchmark::State& state, const std::string& text, std::int64_t pixels) {
+    reportPer(state, "per_symbol", static_cast<std::int64_t>(text.size()));
+    reportPer(state, "per_pixel", pixels);
+    state.counters["symbols"] = static_cast<double>(text.size());
     state.counters["pixels"] = static_cast<double>(pixels);
 }
 
-// The pass as the frame loop runs it, the clear of the surface included.
-void drawPlant(benchmark::State& state, const std::string& rule) {
-    const std::string text = plant(rule, static_cast<int>(state.range(0)));
-    benchSurface screen;
-    sdlPutPixel plot(screen.sdl);
-    shapes drawers(&plot, screen.sdl);
-    for (auto _ : state) {
-        screen.clear();
-        benchmark::DoNotOptimize(
-            drawingPass(text, pointerX, pointerY, drawers.cercle, drawers.ligne, drawers.paint));
-        benchmark::ClobberMemory();
-    }
-    reportRates(state, static_cast<std::int64_t>(text.size()), pixelsWrittenBy(text));
+// Runs the pass once through `recorder`, with the viewer's clip and getter.
+void recordPass(const std::string& text, pixelRecorder& recorder, SDL_Surface* scratch) {
+    sdlGetPixel get(scratch);
+    circleDrawer cercle(&recorder, benchSide, benchSide);
+    lineDrawer ligne(&recorder, benchSide, benchSide);
+    fillPainter paint(&recorder, &get, benchSide, benchSide);
+    drawingPass(text, pointerX, pointerY, cercle, ligne, paint);
 }
 
-// The same putPixel calls, recorded once, replayed through the same ploter.
-void replayPlant(benchmark::State& state, const std::string& rule) {
-    const std::string text = plant(rule, static_cast<int>(state.range(0)));
-    recordingPloter recorder;
-    {
-        benchSurface scratch;
-        sdlGetPixel reader(scratch.sdl);
-        // The fills read what was drawn, so the recording writes through too.
-        class teePloter : public ploter {
-          public:
-            teePloter(recordingPloter* recorder, SDL_Surface* surface)
-                : recorder(recorder), inner(surface) {}
-            void putPixel(int x, int y, std::uint8_t colour) override {
-                recorder->putPixel(x, y, colour);
-                inner.putPixel(x, y, colour);
-            }
-
-          private:
-            recordingPloter* recorder;
-            sdlPutPixel inner;
-        } tee(&recorder, scratch.sdl);
-        shapes drawers(&tee, scratch.sdl);
-        drawingPass(text, pointerX, pointerY, drawers.cercle, drawers.ligne, drawers.paint);
-    }
+void pass(benchmark::State& state, grownPlant plant) {
+    const std::string text = grownExample(plant.name, plant.generations);
     benchSurface screen;
-    sdlPutPixel concrete(screen.sdl);
-    ploter* plot = &concrete;
-    benchmark::DoNotOptimize(plot);
+    viewerObjects objects(screen.sdl);
     for (auto _ : state) {
         screen.clear();
-        for (const recordingPloter::write& w : recorder.writes) {
-            plot->putPixel(w.x, w.y, w.colour);
-        }
+        benchmark::DoNotOptimize(passOnce(text, objects));
         benchmark::ClobberMemory();
     }
-    reportRates(state, static_cast<std::int64_t>(text.size()),
-                static_cast<std::int64_t>(recorder.writes.size()));
+    benchSurface scratch;
+    pixelRecorder recorder(scratch.sdl);
+    recordPass(text, recorder, scratch.sdl);
+    reportPlant(state, text, recorder.count());
 }
 
-BENCHMARK_CAPTURE(drawPlant, bush, bushRule)->DenseRange(4, 6)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(replayPlant, bush, bushRule)->DenseRange(4, 6)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(drawPlant, flowers, flowerRule)->DenseRange(5, 8)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(replayPlant, flowers, flowerRule)
-    ->DenseRange(5, 8)
-    ->Unit(benchmark::kMicrosecond);
+// The floor for pixel-bound plants: the same stores, the same clear.
+void replay(benchmark::State& state, grownPlant plant) {
+    const std::string text = grownExample(plant.name, plant.generations);
+    benchSurface scratch;
+    pixelRecorder recorder(scratch.sdl);
+    recordPass(text, recorder, scratch.sdl);
+    benchSurface screen;
+    for (auto _ : state) {
+        screen.clear();
+        recorder.replay(screen.sdl);
+        benchmark::ClobberMemory();
+    }
+    reportPlant(state, text, recorder.count());
+}
+
+// The floor for symbol-bound plants: the walk alone.
+void walk(benchmark::State& state, grownPlant plant) {
+    const std::string text = grownExample(plant.name, plant.generations);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(plainWalk(text));
+    }
+    reportPlant(state, text, 0);
+}
+
+const bool registered = [] {
+    for (const grownPlant& plant : plants) {
+        const std::string name =
+            std::string(plant.name) + "_grown_" + std::to_string(plant.generations);
+        benchmark::RegisterBenchmark(("pass/" + name).c_str(), pass, plant)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("replay/" + name).c_str(), replay, plant)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("walk/" + name).c_str(), walk, plant)
+            ->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
 
 } // namespace

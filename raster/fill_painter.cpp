@@ -1,3 +1,4 @@
+#include "raster/direct_pixels.h"
 #include "raster/raster.h"
 
 #include <cstddef>
@@ -24,6 +25,22 @@ constexpr std::uint8_t level(int cameFrom, int next) {
     return static_cast<std::uint8_t>(cameFrom | next << 2);
 }
 
+// Where the fill reads and writes: through the pixel objects, one call per
+// pixel, or the surface's bytes. The walk hands both only pixels inside the
+// fill's bounds.
+struct callingPixels {
+    std::uint8_t read(int x, int y) const { return reader->getPixel(x, y); }
+    void write(int x, int y, std::uint8_t colour) const { writer->putPixel(x, y, colour); }
+    ploter* writer;
+    getter* reader;
+};
+
+struct storingPixels {
+    std::uint8_t read(int x, int y) const { return *bytes.at(x, y); }
+    void write(int x, int y, std::uint8_t colour) const { *bytes.at(x, y) = colour; }
+    surfaceBytes bytes;
+};
+
 // One fill's depth-first walk. It replays the recursive fill's order exactly
 // without nesting a call per pixel. Its state is kept in one object whose
 // address never escapes, so that it stays in registers.
@@ -32,14 +49,15 @@ constexpr std::uint8_t level(int cameFrom, int next) {
 // mostly moves between neighbouring bytes. A pixel once marked needs no
 // second read: it is either painted now or was not the target colour, and
 // only this fill writes while it runs.
-class depthFirstWalk {
+// guarded by bench/raster_bench.cpp: fullSurfaceFill and fillInsideCircle200
+template <typename Pixels> class depthFirstWalk {
   public:
-    depthFirstWalk(ploter* writer, getter* reader, std::uint8_t fillColour,
-                   std::uint8_t targetColour, std::uint8_t stamp, std::ptrdiff_t columnLength,
-                   std::size_t pixels, std::uint8_t* stackBase)
-        : writer(writer), reader(reader), fillColour(fillColour), targetColour(targetColour),
+    depthFirstWalk(Pixels pixels, std::uint8_t fillColour, std::uint8_t targetColour,
+                   std::uint8_t stamp, std::ptrdiff_t columnLength, std::size_t pixelCount,
+                   std::uint8_t* stackBase)
+        : pixels(pixels), fillColour(fillColour), targetColour(targetColour),
           stamp(stamp), offset{-1, columnLength, 1, -columnLength}, bottom(stackBase),
-          top(stackBase), unknownLeft(pixels - 1) {}
+          top(stackBase), unknownLeft(pixelCount - 1) {}
 
     // (x, y) is painted already and `mark` is its byte.
     void run(int startX, int startY, std::uint8_t* mark) {
@@ -98,10 +116,10 @@ class depthFirstWalk {
         --unknownLeft;
         const int nx = x + stepX[direction];
         const int ny = y + stepY[direction];
-        if (reader->getPixel(nx, ny) != targetColour) {
+        if (pixels.read(nx, ny) != targetColour) {
             return false;
         }
-        writer->putPixel(nx, ny, fillColour);
+        pixels.write(nx, ny, fillColour);
         *++top = level(cameFrom, direction + 1);
         cameFrom = direction;
         x = nx;
@@ -119,8 +137,7 @@ class depthFirstWalk {
         return parent >> 2;
     }
 
-    ploter* const writer;
-    getter* const reader;
+    const Pixels pixels;
     const std::uint8_t fillColour;
     const std::uint8_t targetColour;
     const std::uint8_t stamp;
@@ -138,7 +155,8 @@ class depthFirstWalk {
 } // namespace
 
 fillPainter::fillPainter(ploter* plot, getter* get, int width, int height)
-    : plot(plot), get(get), width(width), height(height) {}
+    : plot(plot), get(get), directPlot(directPixels::of(plot)), directGet(directPixels::of(get)),
+      width(width), height(height) {}
 
 void fillPainter::fill(int x, int y, std::uint8_t fillColour, std::uint8_t targetColour) {
     // Equal colours would find every painted pixel still matching.
@@ -148,16 +166,29 @@ void fillPainter::fill(int x, int y, std::uint8_t fillColour, std::uint8_t targe
     if (x < 0 || x >= width || y < 0 || y >= height) {
         return;
     }
-    if (get->getPixel(x, y) != targetColour) {
-        return;
+    auto paintFrom = [&](auto pixels) {
+        if (pixels.read(x, y) != targetColour) {
+            return;
+        }
+        pixels.write(x, y, fillColour);
+        startGeneration();
+        const std::ptrdiff_t columnLength = static_cast<std::ptrdiff_t>(height) + 2;
+        const std::size_t count =
+            static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+        depthFirstWalk<decltype(pixels)> walk(pixels, fillColour, targetColour, generation,
+                                              columnLength, count, levels.data());
+        walk.run(x, y, known.data() + (x + 1) * columnLength + (y + 1));
+    };
+    // The bytes can stand for the calls only where every pixel of the fill's
+    // bounds is one of the surface's.
+    SDL_Surface* const surface =
+        directPlot != nullptr && directGet != nullptr ? directPixels::surface(directPlot) : nullptr;
+    if (surface != nullptr && surface == directPixels::surface(directGet) && width <= surface->w &&
+        height <= surface->h) {
+        paintFrom(storingPixels{surfaceBytes(surface)});
+    } else {
+        paintFrom(callingPixels{plot, get});
     }
-    plot->putPixel(x, y, fillColour);
-    startGeneration();
-    const std::ptrdiff_t columnLength = static_cast<std::ptrdiff_t>(height) + 2;
-    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    depthFirstWalk walk(plot, get, fillColour, targetColour, generation, columnLength, pixels,
-                        levels.data());
-    walk.run(x, y, known.data() + (x + 1) * columnLength + (y + 1));
 }
 
 void fillPainter::startGeneration() {

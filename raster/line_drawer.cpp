@@ -1,13 +1,11 @@
+#include "raster/clip_range.h"
+#include "raster/direct_pixels.h"
 #include "raster/raster.h"
-#include "raster/steps_inside.h"
 
 #include <algorithm>
 #include <cstdint>
 
 namespace {
-
-// Products of a step count and a doubled distance need up to 66 bits.
-using wide = __int128;
 
 wide floorDiv(wide a, wide b) {
     const wide q = a / b;
@@ -46,6 +44,9 @@ struct bresenhamWalk {
     }
 
     std::int64_t errorBefore(std::int64_t k, std::int64_t minor) const {
+        if (k == 0) {
+            return firstError;
+        }
         return static_cast<std::int64_t>(wide{firstError} + wide{k} * across2 -
                                          wide{minor} * along2);
     }
@@ -90,76 +91,138 @@ bresenhamWalk walkAlong(std::int64_t along1, std::int64_t along2, std::int64_t a
     return walk;
 }
 
-// Writes steps `first` to `last`, taking up the walk at `first` in closed form.
-template <typename Emit>
-void walkSteps(const bresenhamWalk& walk, std::int64_t first, std::int64_t last, Emit emit) {
-    const std::int64_t minor = walk.minorSteps(first);
-    std::int64_t along = walk.along0 + walk.alongStep * first;
-    std::int64_t across = walk.across0 + walk.acrossStep * minor;
-    std::int64_t err = walk.errorBefore(first, minor);
-    emit(along, across);
-    for (std::int64_t k = first; k < last; ++k) {
-        if (err >= walk.tie) {
-            across += walk.acrossStep;
-            err -= walk.along2;
-        }
-        along += walk.alongStep;
-        err += walk.across2;
-        emit(along, across);
-    }
-}
-
-// The steps that lie on the surface; they form one run, since both
-// coordinates move monotonically.
-stepRange stepsOnSurface(const bresenhamWalk& walk, std::int64_t alongSize,
-                         std::int64_t acrossSize) {
-    const stepRange along = countsInside(walk.along0, walk.alongStep, alongSize);
-    const stepRange minor = countsInside(walk.across0, walk.acrossStep, acrossSize);
+// The steps inside the clip. They form one run, since both coordinates move
+// monotonically; where the segment starts outside, the run's first step is
+// found in closed form rather than walked to.
+stepRange stepsInsideClip(const bresenhamWalk& walk, bool xMajor, const clipRect& clip) {
+    const stepRange along = xMajor
+                                ? stepsInside(walk.along0, walk.alongStep, clip.left, clip.right)
+                                : stepsInside(walk.along0, walk.alongStep, clip.top, clip.bottom);
+    const stepRange minor = xMajor
+                                ? stepsInside(walk.across0, walk.acrossStep, clip.top, clip.bottom)
+                                : stepsInside(walk.across0, walk.acrossStep, clip.left, clip.right);
     return {std::max({std::int64_t{0}, along.first, walk.firstWithMinorAtLeast(minor.first)}),
             std::min({walk.steps, along.last, walk.lastWithMinorAtMost(minor.last)})};
 }
 
-// Below this many steps, walking the whole segment is cheaper than clipping.
-constexpr std::int64_t shortSegment = 64;
+// Writes through the `ploter`, one call per point.
+class callingCursor {
+  public:
+    callingCursor(ploter* plot, const bresenhamWalk& walk, bool xMajor, std::uint8_t colour)
+        : plot(plot), alongStep(walk.alongStep), acrossStep(walk.acrossStep), xMajor(xMajor),
+          colour(colour) {}
 
-} // namespace
+    void moveTo(std::int64_t alongAt, std::int64_t acrossAt) {
+        along = alongAt;
+        across = acrossAt;
+    }
+    void stepAlong() { along += alongStep; }
+    void stepAcross() { across += acrossStep; }
+    void put() const {
+        const int x = static_cast<int>(xMajor ? along : across);
+        const int y = static_cast<int>(xMajor ? across : along);
+        plot->putPixel(x, y, colour);
+    }
 
-lineDrawer::lineDrawer(ploter* plot) : plot(plot) {}
+  private:
+    ploter* plot;
+    int alongStep;
+    int acrossStep;
+    bool xMajor;
+    std::uint8_t colour;
+    std::int64_t along = 0;
+    std::int64_t across = 0;
+};
 
-lineDrawer::lineDrawer(ploter* plot, int width, int height)
-    : plot(plot), bounded(true), width(width), height(height) {}
+// Stores into the surface's bytes; every point it reaches is on the surface.
+class storingCursor {
+  public:
+    storingCursor(const surfaceBytes& bytes, const bresenhamWalk& walk, bool xMajor,
+                  std::uint8_t colour)
+        : bytes(bytes), xMajor(xMajor), colour(colour) {
+        const std::ptrdiff_t alongStride = xMajor ? bytes.bytesPerPixel : bytes.pitch;
+        const std::ptrdiff_t acrossStride = xMajor ? bytes.pitch : bytes.bytesPerPixel;
+        alongBy = walk.alongStep * alongStride;
+        acrossBy = walk.acrossStep * acrossStride;
+    }
 
-void lineDrawer::draw(int x1, int y1, int x2, int y2, std::uint8_t colour) {
-    if (x1 < 0 || x2 < 0 || y1 < 0 || y2 < 0) {
+    void moveTo(std::int64_t along, std::int64_t across) {
+        byte = xMajor ? bytes.at(along, across) : bytes.at(across, along);
+    }
+    void stepAlong() { byte += alongBy; }
+    void stepAcross() { byte += acrossBy; }
+    void put() const { *byte = colour; }
+
+  private:
+    surfaceBytes bytes;
+    bool xMajor;
+    std::uint8_t colour;
+    std::ptrdiff_t alongBy = 0;
+    std::ptrdiff_t acrossBy = 0;
+    std::uint8_t* byte = nullptr;
+};
+
+// The one Bresenham walk: writes steps `first` to `last`, taking it up at
+// `first` in closed form.
+// guarded by bench/turtle_bench.cpp: pass/shrinking-tree_grown_20 and
+// bench/raster_bench.cpp: drawShape/line512
+template <typename Cursor>
+void walkSteps(const bresenhamWalk& walk, std::int64_t first, std::int64_t last, Cursor cursor) {
+    const std::int64_t minor = walk.minorSteps(first);
+    std::int64_t err = walk.errorBefore(first, minor);
+    cursor.moveTo(walk.along0 + walk.alongStep * first, walk.across0 + walk.acrossStep * minor);
+    cursor.put();
+    for (std::int64_t k = first; k < last; ++k) {
+        if (err >= walk.tie) {
+            cursor.stepAcross();
+            err -= walk.along2;
+        }
+        cursor.stepAlong();
+        err += walk.across2;
+        cursor.put();
+    }
+}
+
+// `makeCursor(walk, xMajor)` gives the cursor that writes the points.
+template <typename MakeCursor>
+void drawSegment(int x1, int y1, int x2, int y2, const clipRect& clip, MakeCursor makeCursor) {
+    // Both coordinates move monotonically, so the segment lies in its box.
+    if (!meets(clip, std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2))) {
         return;
     }
     const std::int64_t dx = x2 < x1 ? std::int64_t{x1} - x2 : std::int64_t{x2} - x1;
     const std::int64_t dy = y2 < y1 ? std::int64_t{y1} - y2 : std::int64_t{y2} - y1;
     const bool xMajor = dx >= dy;
     const bresenhamWalk walk = xMajor ? walkAlong(x1, x2, y1, y2) : walkAlong(y1, y2, x1, x2);
-    auto put = [&](std::int64_t along, std::int64_t across) {
-        const int x = static_cast<int>(xMajor ? along : across);
-        const int y = static_cast<int>(xMajor ? across : along);
-        plot->putPixel(x, y, colour);
-    };
-    const bool endsOnSurface = x1 < width && x2 < width && y1 < height && y2 < height;
-    if (!bounded || endsOnSurface) {
-        walkSteps(walk, 0, walk.steps, put);
-        return;
-    }
-    if (walk.steps <= shortSegment) {
-        walkSteps(walk, 0, walk.steps, [&](std::int64_t along, std::int64_t across) {
-            const std::int64_t x = xMajor ? along : across;
-            const std::int64_t y = xMajor ? across : along;
-            if (x < width && y < height) {
-                put(along, across);
-            }
-        });
-        return;
-    }
-    const stepRange inside =
-        xMajor ? stepsOnSurface(walk, width, height) : stepsOnSurface(walk, height, width);
+    const stepRange inside = contains(clip, x1, y1) && contains(clip, x2, y2)
+                                 ? stepRange{0, walk.steps}
+                                 : stepsInsideClip(walk, xMajor, clip);
     if (inside.first <= inside.last) {
-        walkSteps(walk, inside.first, inside.last, put);
+        walkSteps(walk, inside.first, inside.last, makeCursor(walk, xMajor));
     }
+}
+
+} // namespace
+
+lineDrawer::lineDrawer(ploter* plot)
+    : plot(plot), clip(wholeIntRange), direct(directPixels::of(plot)) {}
+
+lineDrawer::lineDrawer(ploter* plot, int width, int height)
+    : plot(plot), clip(surfaceRect(width, height)), direct(directPixels::of(plot)) {}
+
+void lineDrawer::draw(int x1, int y1, int x2, int y2, std::uint8_t colour) {
+    if (x1 < 0 || x2 < 0 || y1 < 0 || y2 < 0) {
+        return;
+    }
+    if (direct != nullptr) {
+        const surfaceBytes bytes(directPixels::surface(direct));
+        drawSegment(x1, y1, x2, y2, intersection(clip, bytes.rect()),
+                    [&](const bresenhamWalk& walk, bool xMajor) {
+                        return storingCursor(bytes, walk, xMajor, colour);
+                    });
+        return;
+    }
+    drawSegment(x1, y1, x2, y2, clip, [&](const bresenhamWalk& walk, bool xMajor) {
+        return callingCursor(plot, walk, xMajor, colour);
+    });
 }

@@ -1,6 +1,9 @@
+#include "raster/direct_pixels.h"
 #include "raster/raster.h"
 
 #include <SDL/SDL.h>
+
+#include <typeinfo>
 
 void ploter::putPixel(int, int, std::uint8_t) {}
 
@@ -39,4 +42,19 @@ std::uint8_t sdlGetPixel::getPixel(int x, int y) {
         return 0;
     }
     return *pixelAddress(surface, x, y);
+}
+
+// Asked once per shape object, never per pixel.
+const sdlPutPixel* directPixels::of(ploter* plot) {
+    if (plot == nullptr || typeid(*plot) != typeid(sdlPutPixel)) {
+        return nullptr;
+    }
+    return static_cast<const sdlPutPixel*>(plot);
+}
+
+const sdlGetPixel* directPixels::of(getter* get) {
+    if (get == nullptr || typeid(*get) != typeid(sdlGetPixel)) {
+        return nullptr;
+    }
+    return static_cast<const sdlGetPixel*>(get);
 }

@@ -1,7 +1,22 @@
 // Pixels of an 8-bit surface and the shapes drawn with them.
 //
+//     sdlPutPixel plot(screen);
+//     sdlGetPixel get(screen);
+//     circleDrawer cercle(&plot, screen->w, screen->h);
+//     lineDrawer ligne(&plot, screen->w, screen->h);
+//     fillPainter paint(&plot, &get, screen->w, screen->h);
+//
 // Everything that draws reaches the surface one pixel at a time through
-// `ploter` and `getter`. The shape objects hold non-owning pointers to them.
+// `ploter` and `getter`; the shape objects hold non-owning pointers to them.
+// A shape object built over the surface's own sdlPutPixel and sdlGetPixel
+// (exactly those classes, not classes derived from them) stores and loads the
+// surface's bytes itself, which leaves the same picture; over any other
+// `ploter` or `getter` every call is made, in the same order. So build the
+// pixel objects before the shapes that point at them.
+//
+// Nothing fails or reports: writes off the surface are dropped, reads there
+// give 0, a radius of 0 or less and a segment with a negative end draw
+// nothing.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +44,7 @@ class sdlPutPixel : public ploter {
     void putPixel(int x, int y, std::uint8_t colour) override;
 
   private:
+    friend struct directPixels;
     SDL_Surface* surface;
 };
 
@@ -39,13 +55,24 @@ class sdlGetPixel : public getter {
     std::uint8_t getPixel(int x, int y) override;
 
   private:
+    friend struct directPixels;
     SDL_Surface* surface;
+};
+
+// The half-open rectangle [left, right) x [top, bottom) to which a shape
+// keeps its writes; 64-bit so that it can span the whole int range.
+struct clipRect {
+    std::int64_t left;
+    std::int64_t top;
+    std::int64_t right;
+    std::int64_t bottom;
 };
 
 // Circle outline by the integer midpoint method: eight writes per step.
 // Given the surface's size, it writes only the points on it, in the same
 // order, and jumps over steps that have none, so a huge circle costs what its
-// part on the surface costs.
+// part on the surface costs. Without a size, it writes every point whose
+// coordinates are ints.
 class circleDrawer {
   public:
     explicit circleDrawer(ploter* plot);
@@ -53,13 +80,10 @@ class circleDrawer {
     void draw(int centreX, int centreY, std::uint8_t colour, int radius);
 
   private:
-    void drawEverywhere(int centreX, int centreY, std::uint8_t colour, int radius);
-    void drawOnSurface(int centreX, int centreY, std::uint8_t colour, int radius);
-
     ploter* plot;
-    bool bounded = false;
-    int width = 0;
-    int height = 0;
+    clipRect clip;
+    // The same object as `plot` when that is exactly an sdlPutPixel.
+    const sdlPutPixel* direct;
 };
 
 // Segment by Bresenham's method; at a tie the minor axis steps only while the
@@ -74,9 +98,8 @@ class lineDrawer {
 
   private:
     ploter* plot;
-    bool bounded = false;
-    int width = 0;
-    int height = 0;
+    clipRect clip;
+    const sdlPutPixel* direct;
 };
 
 // 4-connected flood fill in depth-first order (north, east, south, west),
@@ -92,6 +115,10 @@ class fillPainter {
 
     ploter* plot;
     getter* get;
+    // Set when `plot` and `get` are exactly the surface's sdlPutPixel and
+    // sdlGetPixel over one surface.
+    const sdlPutPixel* directPlot;
+    const sdlGetPixel* directGet;
     int width;
     int height;
     // Scratch reused from fill to fill, so the steady state allocates nothing.

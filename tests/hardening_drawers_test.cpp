@@ -187,4 +187,93 @@ TEST(BoundedShapes, ReachingTheEndsOfTheIntRangeWriteOnlyTheirPartOnTheSurface) 
     EXPECT_FALSE(boundedCircle(s, INT_MAX, 300, INT_MAX).empty());
 }
 
+// The surface's own pixel objects, seen through a derived class: the shapes
+// cannot take them for their own and make every call.
+class callingPutPixel : public sdlPutPixel {
+  public:
+    using sdlPutPixel::sdlPutPixel;
+    void putPixel(int x, int y, std::uint8_t colour) override {
+        sdlPutPixel::putPixel(x, y, colour);
+    }
+};
+
+class callingGetPixel : public sdlGetPixel {
+  public:
+    using sdlGetPixel::sdlGetPixel;
+    std::uint8_t getPixel(int x, int y) override { return sdlGetPixel::getPixel(x, y); }
+};
+
+struct paddedSurface {
+    int width;
+    int height;
+    int pitch;
+};
+
+// The shapes over one surface, with the clip and fill bounds given; 0 x 0
+// stands for the drawers that are given no size.
+template <typename Plot, typename Get> class shapesOver {
+  public:
+    shapesOver(const paddedSurface& s, surfaceSize bounds)
+        : screen(s.width, s.height, s.pitch), plot(screen.surface()), get(screen.surface()),
+          cercle(bounds.width == 0 ? circleDrawer(&plot)
+                                   : circleDrawer(&plot, bounds.width, bounds.height)),
+          ligne(bounds.width == 0 ? lineDrawer(&plot)
+                                  : lineDrawer(&plot, bounds.width, bounds.height)),
+          paint(&plot, &get, bounds.width == 0 ? s.width : bounds.width,
+                bounds.width == 0 ? s.height : bounds.height) {}
+
+    memorySurface screen;
+    Plot plot;
+    Get get;
+    circleDrawer cercle;
+    lineDrawer ligne;
+    fillPainter paint;
+};
+
+TEST(DirectWrites, LeaveThePictureThatTheCallsLeave) {
+    // Row padding, bounds that match the surface, exceed it, fall short of
+    // it, or are not given at all.
+    const std::vector<paddedSurface> padded{{512, 512, 512}, {40, 30, 48}, {7, 300, 9}, {1, 1, 4}};
+    randomShapes random(1312);
+    for (const paddedSurface& s : padded) {
+        const std::vector<surfaceSize> bounds{
+            {s.width, s.height}, {0, 0}, {s.width + 90, s.height + 7}, {s.width / 2 + 1, 3}};
+        for (const surfaceSize b : bounds) {
+            shapesOver<sdlPutPixel, sdlGetPixel> direct(s, b);
+            shapesOver<callingPutPixel, callingGetPixel> calling(s, b);
+            for (int i = 0; i < 300; ++i) {
+                const int x = random.coordinate(s.width, 5000);
+                const int y = random.coordinate(s.height, 5000);
+                const auto colour = static_cast<std::uint8_t>(random.pick(0, 255));
+                switch (random.pick(0, 2)) {
+                case 0: {
+                    const int x2 = random.coordinate(s.width, 5000);
+                    const int y2 = random.coordinate(s.height, 5000);
+                    direct.ligne.draw(x, y, x2, y2, colour);
+                    calling.ligne.draw(x, y, x2, y2, colour);
+                    break;
+                }
+                case 1: {
+                    const int radius = random.pick(-1, i % 50 == 0 ? 3000 : 40);
+                    direct.cercle.draw(x, y, colour, radius);
+                    calling.cercle.draw(x, y, colour, radius);
+                    break;
+                }
+                default: {
+                    const auto target = static_cast<std::uint8_t>(random.pick(0, 2));
+                    const int fx = random.pick(-1, s.width);
+                    const int fy = random.pick(-1, s.height);
+                    direct.paint.fill(fx, fy, colour, target);
+                    calling.paint.fill(fx, fy, colour, target);
+                    break;
+                }
+                }
+                ASSERT_EQ(direct.screen.bytes, calling.screen.bytes)
+                    << "surface " << s.width << "x" << s.height << " pitch " << s.pitch
+                    << ", bounds " << b.width << "x" << b.height << ", shape " << i;
+            }
+        }
+    }
+}
+
 } // namespace

@@ -1,7 +1,6 @@
-#include "turtle/forward_step.h"
 #include "turtle/heading_cache.h"
-#include "turtle/state_symbols.h"
 #include "turtle/turtle.h"
+#include "turtle/turtle_arithmetic.h"
 #include "turtle/turtle_stack.h"
 
 #include <gtest/gtest.h>
@@ -157,7 +156,7 @@ TEST(TurtleState, SymbolsChangeValuesInSinglePrecision) {
         turtleState state = stateAt(255, 511, 3.1415f, 10.0f);
         state.angleStep = 0.49f;
         state.lengthStep = 5.0f;
-        EXPECT_TRUE(changeState(state, c.symbol));
+        changeState(state, c.symbol);
         EXPECT_EQ(bitsOf(state.angle), bitsOf(c.angle)) << c.symbol;
         EXPECT_EQ(bitsOf(state.angleStep), bitsOf(c.angleStep)) << c.symbol;
         EXPECT_EQ(bitsOf(state.length), bitsOf(c.length)) << c.symbol;
@@ -167,9 +166,19 @@ TEST(TurtleState, SymbolsChangeValuesInSinglePrecision) {
     EXPECT_NE(bitsOf(0.16000001f), bitsOf(0.16f));
     EXPECT_NE(bitsOf(0.82f), bitsOf(0.82000005f));
 
-    turtleState state;
     for (const char other : {'a', 'o', '[', ']', '{', '}', 'x', '\x80'}) {
-        EXPECT_FALSE(changeState(state, other));
+        turtleState state = stateAt(255, 511, 3.1415f, 10.0f);
+        state.angleStep = 0.49f;
+        state.lengthStep = 5.0f;
+        const turtleState before = state;
+        changeState(state, other);
+        EXPECT_EQ(bitsOf(state.angle), bitsOf(before.angle)) << other;
+        EXPECT_EQ(bitsOf(state.angleStep), bitsOf(before.angleStep)) << other;
+        EXPECT_EQ(bitsOf(state.length), bitsOf(before.length)) << other;
+        EXPECT_EQ(bitsOf(state.lengthStep), bitsOf(before.lengthStep)) << other;
+        EXPECT_EQ(state.x, before.x);
+        EXPECT_EQ(state.y, before.y);
+        EXPECT_EQ(state.colour, before.colour);
     }
 }
 
@@ -198,13 +207,18 @@ TEST(TurtleStack, LinksStayValidAsTheStackGrowsAndTheRootIsNeverPopped) {
     EXPECT_EQ(stack.current().getPrevious(), nullptr);
     EXPECT_EQ(stack.current().x, 255);
 
+    // Deep enough to need more room several times; no state may move then.
     constexpr int depth = 1000;
+    std::vector<const turtleState*> addresses{&stack.current()};
     for (int level = 1; level <= depth; ++level) {
         stack.push();
         EXPECT_EQ(stack.current().x, level + 254);
+        EXPECT_EQ(stack.current().getPrevious(), addresses.back());
         stack.current().x = level + 255;
+        addresses.push_back(&stack.current());
     }
     for (int level = depth; level >= 1; --level) {
+        EXPECT_EQ(&stack.current(), addresses[static_cast<std::size_t>(level)]);
         turtleState* below = stack.current().getPrevious();
         ASSERT_NE(below, nullptr);
         stack.pop();

@@ -1,8 +1,7 @@
 #include "turtle/turtle.h"
 
-#include "turtle/forward_step.h"
 #include "turtle/heading_cache.h"
-#include "turtle/state_symbols.h"
+#include "turtle/turtle_arithmetic.h"
 #include "turtle/turtle_stack.h"
 
 #include <cstdint>

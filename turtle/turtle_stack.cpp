@@ -1,21 +1,26 @@
 #include "turtle/turtle_stack.h"
 
-namespace {
-
-constexpr std::size_t initialDepth = 64;
-
-} // namespace
-
 turtleStack::turtleStack(const turtleState& root) {
-    states.reserve(initialDepth);
-    states.push_back(root);
-    states.back().previous = nullptr;
+    enterChunk(0);
+    top = chunkBegin;
+    *top = root;
+    top->previous = nullptr;
 }
 
-void turtleStack::grow() {
-    states.reserve(2 * states.capacity());
-    // The states moved: link each one again to its new neighbour.
-    for (std::size_t i = 1; i < states.size(); ++i) {
-        states[i].previous = &states[i - 1];
+turtleState* turtleStack::enterNextChunk() {
+    if (chunkIndex == moreChunks.size()) {
+        moreChunks.push_back(std::make_unique<turtleState[]>(chunkSize));
     }
+    enterChunk(chunkIndex + 1);
+    return chunkBegin;
+}
+
+void turtleStack::leaveChunk() {
+    enterChunk(chunkIndex - 1);
+}
+
+void turtleStack::enterChunk(std::size_t index) {
+    chunkIndex = index;
+    chunkBegin = index == 0 ? firstChunk.data() : moreChunks[index - 1].get();
+    chunkEnd = chunkBegin + chunkSize;
 }

@@ -1,37 +1,61 @@
-// The states of one pass, held contiguously so that pushes and pops cost no
-// allocation once the stack has grown to the text's bracket depth.
+// The states of one pass, held in chunks that never move, so that each
+// state's `previous` stays valid as the stack grows. The first chunk lives in
+// the stack object itself: a pass whose brackets nest less than 64 deep
+// allocates nothing, and deeper ones only until they reach their depth.
+//
+//     turtleStack stack(root);   // the root is current, its previous null
+//     stack.push();              // a copy of the current state, linked to it
+//     stack.pop();               // back to the state beneath; never the root
+//
+// Fails only when memory for a new chunk cannot be had (std::bad_alloc).
 #pragma once
 
 #include "turtle/turtle.h"
 
+#include <array>
+#include <cstddef>
+#include <memory>
 #include <vector>
 
 class turtleStack {
   public:
     explicit turtleStack(const turtleState& root);
 
-    turtleState& current() { return states.back(); }
+    turtleState& current() { return *top; }
 
-    // A new state copied from the current one and linked to it.
     void push() {
-        if (states.size() == states.capacity()) {
-            grow();
-        }
-        // Capacity is there, so the copied state does not move first.
-        states.push_back(states.back());
-        states.back().previous = &states[states.size() - 2];
+        turtleState* const below = top;
+        top = top + 1 != chunkEnd ? top + 1 : enterNextChunk();
+        // What the constructor from `below` does, kept inline: a push is a
+        // symbol of the pass.
+        *top = *below;
+        top->previous = below;
     }
 
-    // Back to the state beneath; the root state stays where nothing is beneath.
+    // The root state stays where nothing is beneath.
     void pop() {
-        if (states.size() > 1) {
-            states.pop_back();
+        if (top == chunkBegin) {
+            if (chunkIndex == 0) {
+                return;
+            }
+            leaveChunk();
+            top = chunkEnd;
         }
+        --top;
     }
 
   private:
-    void grow();
+    turtleState* enterNextChunk();
+    void leaveChunk();
+    void enterChunk(std::size_t index);
 
-    // Each state's `previous` points at the element before it.
-    std::vector<turtleState> states;
+    static constexpr std::size_t chunkSize = 64;
+
+    std::array<turtleState, chunkSize> firstChunk;
+    // The chunks after the first.
+    std::vector<std::unique_ptr<turtleState[]>> moreChunks;
+    std::size_t chunkIndex = 0;
+    turtleState* chunkBegin = nullptr;
+    turtleState* chunkEnd = nullptr;
+    turtleState* top = nullptr;
 };

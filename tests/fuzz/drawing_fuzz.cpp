@@ -1,7 +1,8 @@
 // Arbitrary bytes drawn as a frame with a random pointer, then rewritten at the
 // selection and drawn again. Besides crashes and undefined behaviour, the
-// picture of the drawers that skip what lies off the surface must equal the
-// picture of the drawers that walk every point.
+// picture of the drawers that skip what lies off the surface and store the
+// surface's bytes themselves must equal the picture of the drawers that walk
+// every point and make every call.
 #include "app/core/frame_picture.h"
 #include "grammar/grammar.h"
 #include "raster/raster.h"
@@ -24,8 +25,24 @@ namespace {
 constexpr std::size_t longestText = 4096;
 constexpr std::size_t longestRewritten = 1 << 16;
 
+// The surface's pixel objects behind a derived class, which the shapes do not
+// take for their own: they make every call.
+class callingPutPixel : public sdlPutPixel {
+  public:
+    using sdlPutPixel::sdlPutPixel;
+    void putPixel(int x, int y, std::uint8_t colour) override {
+        sdlPutPixel::putPixel(x, y, colour);
+    }
+};
+
+class callingGetPixel : public sdlGetPixel {
+  public:
+    using sdlGetPixel::sdlGetPixel;
+    std::uint8_t getPixel(int x, int y) override { return sdlGetPixel::getPixel(x, y); }
+};
+
 // The viewer's objects over a window-sized surface, with drawers that are not
-// told the surface's size.
+// told the surface's size and that write through calls.
 class walkingFrame {
   public:
     walkingFrame()
@@ -49,8 +66,8 @@ class walkingFrame {
     SDL_Surface* screen;
 
   private:
-    sdlPutPixel plot;
-    sdlGetPixel get;
+    callingPutPixel plot;
+    callingGetPixel get;
     circleDrawer cercle;
     lineDrawer ligne;
     fillPainter paint;

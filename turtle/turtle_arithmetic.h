@@ -1,6 +1,7 @@
-// The exact arithmetic of one turtle step, shared by `turtleState::forward`
-// and the drawing pass, which looks its sines and cosines up once per heading.
-// Inline: the pass steps once per forward symbol.
+// The exact arithmetic of the turtle: one step, shared by
+// `turtleState::forward` and the drawing pass (which looks its sines and
+// cosines up once per heading), and the symbols that turn it or change its
+// length. Inline: the pass runs them once per symbol. Nothing here fails.
 #pragma once
 
 #include "turtle/turtle.h"
@@ -35,4 +36,33 @@ inline void stepAlong(turtleState& turtle, float sine, float cosine) {
         truncateSaturated(static_cast<double>(sine) * length + static_cast<double>(turtle.x));
     turtle.y =
         truncateSaturated(static_cast<double>(cosine) * length + static_cast<double>(turtle.y));
+}
+
+// Applies "+", "-", "/", backslash, "_" or "|", each value stored in single
+// precision; the turn's change is the double-precision 0.33 (its width is part
+// of its value). Any other byte changes nothing.
+inline void changeState(turtleState& turtle, char symbol) {
+    constexpr double angleStepChange = 0.33;
+    switch (symbol) {
+    case '+':
+        turtle.angle = turtle.angle + turtle.angleStep;
+        break;
+    case '-':
+        turtle.angle = turtle.angle - turtle.angleStep;
+        break;
+    case '/':
+        turtle.angleStep = static_cast<float>(turtle.angleStep - angleStepChange);
+        break;
+    case '\\':
+        turtle.angleStep = static_cast<float>(turtle.angleStep + angleStepChange);
+        break;
+    case '_':
+        turtle.length = turtle.length - turtle.lengthStep;
+        break;
+    case '|':
+        turtle.length = turtle.length + turtle.lengthStep;
+        break;
+    default:
+        break;
+    }
 }
