@@ -22,7 +22,7 @@ extern "C" {
 
 sprout_session* sprout_new(void) {
     try {
-        return new sprout_session{};
+        return new sprout_session();
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
