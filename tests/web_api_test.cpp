@@ -158,6 +158,30 @@ TEST(WebApi, FragmentsThatCannotBeRead) {
     EXPECT_STREQ(sprout_message(page.s), "fractal-plant");
 }
 
+TEST(WebApi, ExampleNamedByTheLinkGrowsAndClicksAsTheLinkSays) {
+    session page;
+    ASSERT_EQ(page.openFragment("example=bush&grow=2&clicks=255,501"), 2);
+    const std::string bush = "{a:aa-[-a+a+a]+[+a-a-a];}\na\n";
+    std::memcpy(sprout_input(page.s, bush.size()), bush.data(), bush.size());
+    ASSERT_EQ(sprout_open_example(page.s, bush.size()), 1);
+    reference core(bush, 2);
+    core.click(255, 501);
+    EXPECT_EQ(page.text(), core.line);
+    EXPECT_EQ(sprout_open_example(page.s, bush.size()), 0) << "only once per link";
+}
+
+TEST(WebApi, SavedFileLoadsAsTheSameText) {
+    for (const std::string text : {"{a:aa;}a", "{a:b;}a\r", "", "\r", "{a:b;}a\rb"}) {
+        session page;
+        page.open(text); // without a line end a last carriage return stays
+        const char* file = sprout_saved_file(page.s);
+        std::string loaded;
+        joinProgramLines(
+            std::string(file, static_cast<std::size_t>(sprout_saved_file_size(page.s))), loaded);
+        EXPECT_EQ(loaded, page.text()) << text;
+    }
+}
+
 TEST(WebApi, HugeGrowStopsOnceTheTextSettles) {
     session page;
     ASSERT_EQ(page.openFragment("text=%7Ba%3Ab%3B%7Da&grow=18446744073709551615"), 1);

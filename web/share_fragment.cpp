@@ -213,3 +213,11 @@ std::string renderCommandLine(std::string_view programFile, std::string_view pic
     }
     return out;
 }
+
+std::string fileOfText(std::string_view line) {
+    std::string file(line);
+    if (file.empty() || file.back() != '\r') {
+        file += '\n';
+    }
+    return file;
+}

@@ -38,3 +38,8 @@ std::string writeShareFragment(std::string_view source, std::uint64_t grow,
 std::string renderCommandLine(std::string_view programFile, std::string_view pictureFile,
                               std::uint64_t grow, const std::vector<canvasSpot>& clicks,
                               const std::optional<canvasSpot>& pointer);
+
+// The bytes of a file that loads as exactly `line`: one line with its line
+// end, unless the text ends in a carriage return, which a line feed after it
+// would turn into a line end.
+std::string fileOfText(std::string_view line);

@@ -3,6 +3,7 @@
 #include "web/web_session.h"
 
 #include <new>
+#include <optional>
 #include <string>
 
 struct sprout_session {
@@ -10,6 +11,7 @@ struct sprout_session {
     std::string input;
     std::string message;
     std::string answer;
+    std::optional<sharedPlant> namedExample;
 };
 
 namespace {
@@ -62,10 +64,27 @@ int sprout_open_fragment(sprout_session* s, size_t size) {
         }
         if (plant.example) {
             s->message = *plant.example;
+            s->namedExample = std::move(plant);
             return 2;
         }
         s->session.openPlant(*plant.text, plant.grow, plant.clicks);
         s->message = s->session.refusal();
+        return 1;
+    } catch (const std::bad_alloc&) {
+        s->message = outOfMemory;
+        return 0;
+    }
+}
+
+int sprout_open_example(sprout_session* s, size_t size) {
+    if (!s->namedExample) {
+        return 0;
+    }
+    try {
+        const sharedPlant& plant = *s->namedExample;
+        s->session.openPlant(std::string_view(s->input).substr(0, size), plant.grow, plant.clicks);
+        s->message = s->session.refusal();
+        s->namedExample.reset();
         return 1;
     } catch (const std::bad_alloc&) {
         s->message = outOfMemory;
@@ -160,6 +179,20 @@ double sprout_source_size(const sprout_session* s) {
 }
 double sprout_history_bytes(const sprout_session* s) {
     return static_cast<double>(s->session.historyBytes());
+}
+
+const char* sprout_saved_file(sprout_session* s) {
+    try {
+        s->answer = fileOfText(s->session.text());
+        return s->answer.data();
+    } catch (const std::bad_alloc&) {
+        s->message = outOfMemory;
+        return nullptr;
+    }
+}
+
+double sprout_saved_file_size(const sprout_session* s) {
+    return static_cast<double>(s->answer.size());
 }
 
 const char* sprout_message(const sprout_session* s) {

@@ -34,6 +34,10 @@ int sprout_open(sprout_session* s, size_t size);
 // sprout_message(); 0 when it cannot be read or memory runs out, with the
 // reason in sprout_message().
 int sprout_open_fragment(sprout_session* s, size_t size);
+// Opens the first `size` input bytes as the example that the last fragment
+// named, with that fragment's grow and clicks. 1 on success, 0 when out of
+// memory or no fragment named an example.
+int sprout_open_example(sprout_session* s, size_t size);
 
 void sprout_move(sprout_session* s, int x, int y);
 // 0 nothing selected or nothing changed, 1 the text grew, 2 the rewrite was
@@ -59,6 +63,9 @@ double sprout_text_size(const sprout_session* s);
 const char* sprout_source(const sprout_session* s);
 double sprout_source_size(const sprout_session* s);
 double sprout_history_bytes(const sprout_session* s);
+// A file that loads as exactly the program text; null when out of memory.
+const char* sprout_saved_file(sprout_session* s);
+double sprout_saved_file_size(const sprout_session* s);
 
 // Zero-terminated texts: the last complaint, the share fragment of the
 // current step, and the sprout-render line for its source saved as
