@@ -6,7 +6,8 @@ set(exported
   sprout_new sprout_delete sprout_input sprout_open sprout_open_fragment sprout_move sprout_press
   sprout_undo sprout_redo sprout_can_undo sprout_can_redo sprout_stale sprout_picture
   sprout_selection sprout_click_symbols sprout_text sprout_text_size sprout_source
-  sprout_source_size sprout_history_bytes sprout_message sprout_share sprout_command
+  sprout_source_size sprout_history_bytes sprout_step_grown sprout_saved_file
+  sprout_saved_file_size sprout_open_example sprout_message sprout_share sprout_command
   malloc free)
 list(TRANSFORM exported PREPEND "_")
 string(REPLACE ";" "," exported "${exported}")

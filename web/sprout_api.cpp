@@ -181,6 +181,11 @@ double sprout_history_bytes(const sprout_session* s) {
     return static_cast<double>(s->session.historyBytes());
 }
 
+int sprout_step_grown(const sprout_session* s) {
+    const programStep& step = s->session.step();
+    return step.grow != 0 || !step.clicks.empty() ? 1 : 0;
+}
+
 const char* sprout_saved_file(sprout_session* s) {
     try {
         s->answer = fileOfText(s->session.text());

@@ -63,6 +63,9 @@ double sprout_text_size(const sprout_session* s);
 const char* sprout_source(const sprout_session* s);
 double sprout_source_size(const sprout_session* s);
 double sprout_history_bytes(const sprout_session* s);
+// 1 when the current step grew or clicked its source, 0 when it is the
+// source as opened or edited.
+int sprout_step_grown(const sprout_session* s);
 // A file that loads as exactly the program text; null when out of memory.
 const char* sprout_saved_file(sprout_session* s);
 double sprout_saved_file_size(const sprout_session* s);
