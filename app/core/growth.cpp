@@ -6,12 +6,8 @@
 #include <new>
 #include <utility>
 
-namespace {
-
-enum class rewriteOutcome { changed, unchanged, outOfMemory };
-
-rewriteOutcome rewriteOrKeep(std::string& line, std::size_t start, std::string_view program,
-                             std::ostream& complaints) {
+rewriteOutcome rewriteAt(std::string& line, std::size_t start, std::string_view program,
+                         std::ostream& complaints) {
     try {
         std::string rewritten = rewriteBranch(line, start);
         const bool same = rewritten == line;
@@ -26,15 +22,13 @@ rewriteOutcome rewriteOrKeep(std::string& line, std::size_t start, std::string_v
     }
 }
 
-} // namespace
-
 void growWholeString(std::string& line, unsigned long generations, std::string_view program,
                      std::ostream& complaints) {
     // A start before the end of the rules block moves to its first symbol.
     for (unsigned long generation = 0; generation < generations; ++generation) {
         // A rewrite depends on the text alone: one that changes nothing
         // changes nothing in any later generation either.
-        if (rewriteOrKeep(line, 0, program, complaints) == rewriteOutcome::unchanged) {
+        if (rewriteAt(line, 0, program, complaints) == rewriteOutcome::unchanged) {
             return;
         }
     }
@@ -44,6 +38,6 @@ void clickAt(std::string& line, int x, int y, offscreenFrame& frame, std::string
              std::ostream& complaints) {
     const std::size_t selection = frame.drawWithPointer(line, x, y);
     if (selection != 0) {
-        rewriteOrKeep(line, selection, program, complaints);
+        rewriteAt(line, selection, program, complaints);
     }
 }

@@ -11,6 +11,12 @@
 #include <string>
 #include <string_view>
 
+enum class rewriteOutcome { changed, unchanged, outOfMemory };
+
+// One rewrite of the branch at `start`, or the text kept with the complaint.
+rewriteOutcome rewriteAt(std::string& line, std::size_t start, std::string_view program,
+                         std::ostream& complaints);
+
 // `generations` rewrites of the whole string to draw, each starting at its
 // first symbol, as a click on the first segment outside every branch does.
 void growWholeString(std::string& line, unsigned long generations, std::string_view program,

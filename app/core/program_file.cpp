@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sstream>
 
 bool openProgramFile(const char* path, std::ifstream& file, std::string& reason) {
     errno = 0;
@@ -36,4 +37,13 @@ bool loadProgramText(const char* path, std::string& line, std::string& reason) {
     std::ifstream file;
     std::string buff;
     return openProgramFile(path, file, reason) && readProgramText(file, line, buff, reason);
+}
+
+void joinProgramLines(std::string_view bytes, std::string& line) {
+    // Through the same reader as a file, so that every line end is treated
+    // alike wherever the bytes come from.
+    std::istringstream stream{std::string(bytes)};
+    std::string buff;
+    std::string reason;
+    readProgramText(stream, line, buff, reason);
 }

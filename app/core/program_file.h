@@ -4,6 +4,7 @@
 #include <fstream>
 #include <istream>
 #include <string>
+#include <string_view>
 
 // Opens `path` for reading; on failure `reason` says why (from strerror).
 bool openProgramFile(const char* path, std::ifstream& file, std::string& reason);
@@ -15,3 +16,7 @@ bool readProgramText(std::istream& file, std::string& line, std::string& buff, s
 
 // Both steps, for callers that need no stream afterwards.
 bool loadProgramText(const char* path, std::string& line, std::string& reason);
+
+// The same joining over bytes already in memory, such as a page's editor or a
+// dropped file. Reading memory cannot fail.
+void joinProgramLines(std::string_view bytes, std::string& line);

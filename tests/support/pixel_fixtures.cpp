@@ -3,6 +3,21 @@
 #include <algorithm>
 #include <stdexcept>
 
+#ifdef __EMSCRIPTEN__
+memorySurface::memorySurface(int width, int height, int pitch)
+    : bytes(static_cast<std::size_t>(pitch) * height, 0), width(width), height(height),
+      pitch(pitch), sdl(&record) {
+    format.BitsPerPixel = 8;
+    format.BytesPerPixel = 1;
+    record.format = &format;
+    record.w = width;
+    record.h = height;
+    record.pitch = pitch;
+    record.pixels = bytes.data();
+}
+
+memorySurface::~memorySurface() = default;
+#else
 memorySurface::memorySurface(int width, int height, int pitch)
     : bytes(static_cast<std::size_t>(pitch) * height, 0), width(width), height(height),
       pitch(pitch),
@@ -15,6 +30,7 @@ memorySurface::memorySurface(int width, int height, int pitch)
 memorySurface::~memorySurface() {
     SDL_FreeSurface(sdl);
 }
+#endif
 
 int memorySurface::countOf(std::uint8_t colour) const {
     int count = 0;

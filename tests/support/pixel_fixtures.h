@@ -60,6 +60,11 @@ class memorySurface {
     int pitch;
 
   private:
+#ifdef __EMSCRIPTEN__
+    // emscripten's SDL makes surfaces only in a page: the record by hand.
+    SDL_PixelFormat format{};
+    SDL_Surface record{};
+#endif
     SDL_Surface* sdl;
 };
 

@@ -1,0 +1,83 @@
+// The canvas against sprout-render, pixel for pixel: bundled examples grown
+// by the link's grow=N, then moves, presses of every button and wheel steps
+// at spots on the plant. Run: node pixels_test.mjs --site DIR --render FILE
+import assert from "node:assert/strict";
+import { after, before, test } from "node:test";
+import { join } from "node:path";
+
+import { commandLine, firstDifference, startBrowser } from "./support.mjs";
+
+const options = commandLine();
+const examples = join(options.site, "examples");
+let run;
+
+before(async () => {
+  run = await startBrowser(options);
+});
+after(async () => run.close());
+
+// A small seeded generator, so that every run presses the same spots.
+function generator(seed) {
+  let state = seed >>> 0;
+  return () => {
+    state = (Math.imul(state, 1664525) + 1013904223) >>> 0;
+    return state / 2 ** 32;
+  };
+}
+
+// A pixel of the plant as it stands, where a press is likely to select.
+function spotOnPlant(indices, random) {
+  const drawn = [];
+  for (let i = 0; i < indices.length; ++i) if (indices[i] === 255 || indices[i] === 48) drawn.push(i);
+  if (drawn.length === 0) return [Math.floor(random() * 512), Math.floor(random() * 512)];
+  const at = drawn[Math.floor(random() * drawn.length)];
+  return [at % 512, Math.floor(at / 512)];
+}
+
+const table = [
+  { example: "fractal-plant", grow: 0, presses: ["left", "wheel", "right"] },
+  { example: "fractal-plant", grow: 3, presses: ["wheel", "middle", "left", "wheel"] },
+  { example: "bush", grow: 1, presses: ["left", "left", "wheel"] },
+  { example: "bush", grow: 3, presses: ["right", "wheel"] },
+  { example: "binary-tree", grow: 4, presses: ["left", "wheel", "left"] },
+  { example: "weed", grow: 2, presses: ["wheel", "left"] },
+  { example: "palm", grow: 2, presses: ["middle", "left"] },
+  { example: "flowering-tree", grow: 2, presses: ["left", "wheel"] },
+  { example: "frond", grow: 3, presses: ["left"] },
+  { example: "budding-plant", grow: 3, presses: ["wheel", "left"] },
+  { example: "shrinking-tree", grow: 3, presses: ["left", "right"] },
+];
+
+test("before the pointer enters, the canvas is sprout-render without --pointer", async () => {
+  const tab = await run.open("#example=fractal-plant&grow=5");
+  const native = run.render(join(examples, "fractal-plant.txt"), ["--grow", "5"]);
+  assert.equal(firstDifference(await tab.indices(), native), null);
+  await tab.tab.close();
+});
+
+for (const [number, row] of table.entries()) {
+  test(`${row.example} grown ${row.grow}, then ${row.presses.join(", ")}`, async () => {
+    const random = generator(number + 1);
+    const tab = await run.open(`#example=${row.example}&grow=${row.grow}`);
+    const args = ["--grow", String(row.grow)];
+    const before = await tab.status();
+    for (const press of row.presses) {
+      const [x, y] = spotOnPlant(await tab.indices(), random);
+      if (press === "wheel") await tab.wheel(x, y);
+      else await tab.press(x, y, press);
+      args.push("--click", `${x},${y}`);
+    }
+    const [x, y] = spotOnPlant(await tab.indices(), random);
+    await tab.move(x, y);
+    args.push("--pointer", `${x},${y}`);
+    const native = run.render(join(examples, `${row.example}.txt`), args);
+    assert.equal(firstDifference(await tab.indices(), native), null, args.join(" "));
+    row.grew = (await tab.status()) !== before;
+    await tab.tab.close();
+  });
+}
+
+test("the table presses grow the plants, not only empty spots", () => {
+  const grew = table.filter((row) => row.grew).length;
+  assert.ok(grew >= table.length / 2, `only ${grew} of ${table.length} grew`);
+});

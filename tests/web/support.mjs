@@ -1,0 +1,172 @@
+// What the browser tests share: the site served on the loopback, headless
+// Chromium through puppeteer-core, the page's canvas read back as palette
+// indices, and sprout-render's picture for the same steps.
+//
+//   const run = await startBrowser(options);   // options from the command line
+//   const tab = await run.open("#example=bush&grow=2");
+//   await tab.move(255, 501); await tab.press(255, 501);
+//   assertSamePicture(await tab.indices(), run.render("examples/bush.txt", ["--grow", "2"]));
+//   await run.close();
+//
+// Every step fails with an exception that says what it waited for.
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { parseArgs } from "node:util";
+import puppeteer from "puppeteer-core";
+
+import { serveFolder } from "../../web/serve.mjs";
+import { readIndexedPng } from "./indexed_png.mjs";
+
+export function commandLine() {
+  const { values } = parseArgs({
+    options: {
+      site: { type: "string" },
+      render: { type: "string" },
+      chromium: { type: "string", default: "/usr/lib/chromium/chromium" },
+    },
+    strict: false,
+  });
+  if (!values.site || !values.render) throw new Error("usage: --site DIR --render SPROUT_RENDER");
+  return values;
+}
+
+// The window palette, index to RGBA, and back: the 3-3-2 cube is one to one.
+function paletteIndexOf() {
+  const spread3 = (top) => top | (top >> 3) | (top >> 6);
+  const map = new Map();
+  for (let i = 0; i < 256; ++i) {
+    let b = i & 3;
+    b |= b << 2;
+    b |= b << 4;
+    map.set((spread3(i & 0xe0) << 16) | (spread3((i << 3) & 0xe0) << 8) | b, i);
+  }
+  return map;
+}
+const indexOfColour = paletteIndexOf();
+
+export function indicesOfRgba(rgba) {
+  const out = new Uint8Array(rgba.length / 4);
+  for (let i = 0; i < out.length; ++i) {
+    const key = (rgba[4 * i] << 16) | (rgba[4 * i + 1] << 8) | rgba[4 * i + 2];
+    const index = indexOfColour.get(key);
+    if (index === undefined || rgba[4 * i + 3] !== 255) throw new Error(`pixel ${i} is no palette colour`);
+    out[i] = index;
+  }
+  return out;
+}
+
+export function firstDifference(a, b) {
+  if (a.length !== b.length) return `sizes ${a.length} and ${b.length}`;
+  let count = 0;
+  let first = -1;
+  for (let i = 0; i < a.length; ++i) {
+    if (a[i] !== b[i]) {
+      if (first < 0) first = i;
+      ++count;
+    }
+  }
+  if (first < 0) return null;
+  return `${count} pixels differ, first at (${first % 512}, ${Math.floor(first / 512)}): ${a[first]} vs ${b[first]}`;
+}
+
+class tabOnPage {
+  constructor(tab, base) {
+    this.tab = tab;
+    this.base = base;
+  }
+
+  async canvasBox() {
+    return this.tab.$eval("#sprout", (canvas) => {
+      const r = canvas.getBoundingClientRect();
+      return { left: r.left, top: r.top, width: r.width, height: r.height };
+    });
+  }
+
+  // The middle of canvas pixel (x, y) in the page's CSS pixels.
+  async at(x, y) {
+    const box = await this.canvasBox();
+    return [box.left + ((x + 0.5) * box.width) / 512, box.top + ((y + 0.5) * box.height) / 512];
+  }
+
+  async move(x, y) {
+    const [px, py] = await this.at(x, y);
+    await this.tab.mouse.move(px, py);
+  }
+
+  async press(x, y, button = "left") {
+    await this.move(x, y);
+    await this.tab.mouse.down({ button });
+    await this.tab.mouse.up({ button });
+  }
+
+  async wheel(x, y, deltaY = 100) {
+    await this.move(x, y);
+    await this.tab.mouse.wheel({ deltaY });
+  }
+
+  // Two animation frames: every change asked for so far has been drawn.
+  async settle() {
+    await this.tab.evaluate(
+      () => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done()))),
+    );
+  }
+
+  async indices() {
+    await this.settle();
+    const rgba = await this.tab.$eval("#sprout", (canvas) => {
+      const data = canvas.getContext("2d").getImageData(0, 0, 512, 512).data;
+      let text = "";
+      for (let i = 0; i < data.length; i += 8192) text += String.fromCharCode(...data.subarray(i, i + 8192));
+      return btoa(text);
+    });
+    return indicesOfRgba(Buffer.from(rgba, "base64"));
+  }
+
+  async text(selector) {
+    return this.tab.$eval(selector, (element) => element.value ?? element.textContent);
+  }
+
+  async status() {
+    return this.text("#status");
+  }
+}
+
+export async function startBrowser(options) {
+  const server = await serveFolder(options.site, 0);
+  const base = `http://127.0.0.1:${server.address().port}/`;
+  const scratch = mkdtempSync(join(tmpdir(), "sprout-web-"));
+  const browser = await puppeteer.launch({
+    executablePath: options.chromium,
+    headless: true,
+    args: ["--no-sandbox", "--force-color-profile=srgb", "--force-device-scale-factor=1"],
+    defaultViewport: { width: 1024, height: 768, deviceScaleFactor: 1 },
+  });
+  let opened = 0;
+  return {
+    base,
+    scratch,
+    browser,
+    // A fresh load each time: a new query makes the fragment count again.
+    async open(fragment = "", prepare = async () => {}) {
+      const tab = await browser.newPage();
+      await prepare(tab);
+      await tab.goto(`${base}?load=${++opened}${fragment}`);
+      await tab.waitForSelector("#sprout[data-ready]", { timeout: 20000 });
+      const page = new tabOnPage(tab, base);
+      await page.settle();
+      return page;
+    },
+    render(file, args) {
+      const out = join(scratch, `native-${++opened}.png`);
+      execFileSync(options.render, [file, out, ...args]);
+      return readIndexedPng(out).pixels;
+    },
+    async close() {
+      await browser.close();
+      server.close();
+      rmSync(scratch, { recursive: true, force: true });
+    },
+  };
+}

@@ -1,0 +1,225 @@
+// The page's C interface: the same pictures and texts as the core gives for
+// the same opens, moves and presses, the share link, and undo within budget.
+#include "app/core/frame_picture.h"
+#include "app/core/growth.h"
+#include "app/core/program_file.h"
+#include "web/share_fragment.h"
+#include "web/sprout_api.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string fractalPlant = "{x:a+[[x]-x]-a[-ax]+x;a:aa;}\r\na+[[x]-x]-a[-ax]+x\n";
+
+struct session {
+    sprout_session* s = sprout_new();
+    ~session() { sprout_delete(s); }
+
+    int open(const std::string& bytes) {
+        std::memcpy(sprout_input(s, bytes.size()), bytes.data(), bytes.size());
+        return sprout_open(s, bytes.size());
+    }
+    int openFragment(const std::string& fragment) {
+        std::memcpy(sprout_input(s, fragment.size()), fragment.data(), fragment.size());
+        return sprout_open_fragment(s, fragment.size());
+    }
+    std::string text() const {
+        return std::string(sprout_text(s), static_cast<std::size_t>(sprout_text_size(s)));
+    }
+    std::vector<unsigned char> picture() const {
+        const unsigned char* pixels = sprout_picture(s);
+        return std::vector<unsigned char>(pixels, pixels + 512 * 512);
+    }
+};
+
+std::vector<unsigned char> pictureOf(const offscreenFrame& frame) {
+    return std::vector<unsigned char>(frame.pixels(), frame.pixels() + 512 * 512);
+}
+
+// What sprout-render does for --grow, --click and --pointer.
+struct reference {
+    std::string line;
+    offscreenFrame frame;
+    std::ostringstream complaints;
+
+    explicit reference(const std::string& bytes, unsigned long grow) {
+        joinProgramLines(bytes, line);
+        growWholeString(line, grow, "sprout", complaints);
+    }
+    void click(int x, int y) { clickAt(line, x, y, frame, "sprout", complaints); }
+};
+
+TEST(WebApi, PicturesAndTextsAreTheCoresForTheSameSteps) {
+    session page;
+    ASSERT_EQ(page.open(fractalPlant), 1);
+    reference core(fractalPlant, 0);
+    EXPECT_EQ(page.text(), core.line);
+    core.frame.drawWithoutPointer(core.line);
+    EXPECT_EQ(page.picture(), pictureOf(core.frame));
+
+    // Presses along the stem; some hit a segment, some nothing.
+    const std::vector<std::pair<int, int>> spots = {{255, 501}, {255, 480}, {10, 10}, {250, 460}};
+    for (const auto& [x, y] : spots) {
+        sprout_move(page.s, x, y);
+        sprout_press(page.s);
+        core.click(x, y);
+        ASSERT_EQ(page.text(), core.line) << x << "," << y;
+    }
+    sprout_move(page.s, 300, 300);
+    core.frame.drawWithPointer(core.line, 300, 300);
+    EXPECT_EQ(page.picture(), pictureOf(core.frame));
+    EXPECT_EQ(sprout_stale(page.s), 0);
+    sprout_move(page.s, 300, 300);
+    EXPECT_EQ(sprout_stale(page.s), 0) << "a move to the same pixel draws nothing new";
+}
+
+TEST(WebApi, ClickSymbolsAreWhatThePressGives) {
+    session page;
+    page.open("{a:aa-[-a+a+a]+[+a-a-a];}a");
+    EXPECT_EQ(sprout_click_symbols(page.s), -1) << "no pointer, no selection";
+    sprout_move(page.s, 255, 501);
+    ASSERT_NE(sprout_selection(page.s), 0);
+    const double promised = sprout_click_symbols(page.s);
+    ASSERT_EQ(sprout_press(page.s), 1);
+    EXPECT_EQ(sprout_text_size(page.s), promised);
+}
+
+TEST(WebApi, ShareLinkReopensTheSamePlant) {
+    session page;
+    page.open(fractalPlant);
+    sprout_move(page.s, 255, 501);
+    sprout_press(page.s);
+    sprout_move(page.s, 250, 450);
+    sprout_press(page.s); // nothing there: no click in the link
+    sprout_move(page.s, 255, 501);
+    sprout_press(page.s);
+    const std::string link = sprout_share(page.s);
+    EXPECT_EQ(link.substr(0, 30), "text=%7Bx%3Aa%2B%5B%5Bx%5D-x%5");
+    EXPECT_NE(link.find("%0D%0A"), std::string::npos) << "line ends travel as bytes";
+
+    session opened;
+    ASSERT_EQ(opened.openFragment("#" + link), 1) << sprout_message(opened.s);
+    EXPECT_EQ(opened.text(), page.text());
+    EXPECT_EQ(std::string(sprout_source(opened.s)), fractalPlant);
+    EXPECT_EQ(
+        std::string(sprout_command(page.s, "plant.txt", "plant.png")),
+        "sprout-render plant.txt plant.png --click 255,501 --click 255,501 --pointer 255,501");
+}
+
+TEST(WebApi, FragmentGrowsThenClicksAsTheRenderToolDoes) {
+    session page;
+    ASSERT_EQ(page.openFragment("clicks=255,501;250,470&grow=3&text=%7Ba%3Aaa%3B%7Da%5Ba%5D"), 1);
+    reference core("{a:aa;}a[a]", 3);
+    core.click(255, 501);
+    core.click(250, 470);
+    EXPECT_EQ(page.text(), core.line);
+}
+
+TEST(WebApi, EveryByteSurvivesTheLink) {
+    std::string bytes;
+    for (int byte = 0; byte < 256; ++byte) {
+        bytes += static_cast<char>(byte);
+    }
+    sharedPlant plant;
+    std::string problem;
+    ASSERT_TRUE(readShareFragment(writeShareFragment(bytes, 0, {}), plant, problem));
+    EXPECT_EQ(plant.text, bytes);
+    EXPECT_EQ(writeShareFragment("aZ09-._~ +", 0, {}), "text=aZ09-._~%20%2B");
+}
+
+TEST(WebApi, FragmentsThatCannotBeRead) {
+    const std::vector<std::string> broken = {"",
+                                             "grow=2",
+                                             "text=%4",
+                                             "text=%G1",
+                                             "text=a&x=1",
+                                             "text=a&grow=-1",
+                                             "text=a&grow=18446744073709551616",
+                                             "text=a&clicks=1",
+                                             "text=a&clicks=1,65536",
+                                             "example=../secret",
+                                             "example=a.b",
+                                             "text=a&example=bush"};
+    for (const std::string& fragment : broken) {
+        session page;
+        const std::string before = page.text();
+        EXPECT_EQ(page.openFragment(fragment), 0) << fragment;
+        EXPECT_EQ(std::string(sprout_message(page.s)).rfind("cannot open the link: ", 0), 0u);
+        EXPECT_EQ(page.text(), before);
+    }
+    session page;
+    EXPECT_EQ(page.openFragment("example=fractal-plant"), 2);
+    EXPECT_STREQ(sprout_message(page.s), "fractal-plant");
+}
+
+TEST(WebApi, ExampleNamedByTheLinkGrowsAndClicksAsTheLinkSays) {
+    session page;
+    ASSERT_EQ(page.openFragment("example=bush&grow=2&clicks=255,501"), 2);
+    const std::string bush = "{a:aa-[-a+a+a]+[+a-a-a];}\na\n";
+    std::memcpy(sprout_input(page.s, bush.size()), bush.data(), bush.size());
+    ASSERT_EQ(sprout_open_example(page.s, bush.size()), 1);
+    reference core(bush, 2);
+    core.click(255, 501);
+    EXPECT_EQ(page.text(), core.line);
+    EXPECT_EQ(sprout_open_example(page.s, bush.size()), 0) << "only once per link";
+}
+
+TEST(WebApi, SavedFileLoadsAsTheSameText) {
+    for (const std::string text : {"{a:aa;}a", "{a:b;}a\r", "", "\r", "{a:b;}a\rb"}) {
+        session page;
+        page.open(text); // without a line end a last carriage return stays
+        const char* file = sprout_saved_file(page.s);
+        std::string loaded;
+        joinProgramLines(
+            std::string(file, static_cast<std::size_t>(sprout_saved_file_size(page.s))), loaded);
+        EXPECT_EQ(loaded, page.text()) << text;
+    }
+}
+
+TEST(WebApi, HugeGrowStopsOnceTheTextSettles) {
+    session page;
+    ASSERT_EQ(page.openFragment("text=%7Ba%3Ab%3B%7Da&grow=18446744073709551615"), 1);
+    EXPECT_EQ(page.text(), "{a:b;}b");
+}
+
+TEST(WebApi, UndoAndRedoWalkClicksAndOpens) {
+    session page;
+    page.open("{a:aa;}a");
+    sprout_move(page.s, 255, 501);
+    ASSERT_EQ(sprout_press(page.s), 1);
+    const std::string grown = page.text();
+    page.open("{a:ab;}a");
+    ASSERT_EQ(sprout_undo(page.s), 1);
+    EXPECT_EQ(page.text(), grown);
+    ASSERT_EQ(sprout_undo(page.s), 1);
+    EXPECT_EQ(page.text(), "{a:aa;}a");
+    ASSERT_EQ(sprout_redo(page.s), 1);
+    EXPECT_EQ(page.text(), grown);
+    // A new step drops what could be redone.
+    sprout_press(page.s);
+    EXPECT_EQ(sprout_can_redo(page.s), 0);
+    EXPECT_EQ(std::string(sprout_share(page.s)), "text=%7Ba%3Aaa%3B%7Da&clicks=255,501;255,501");
+}
+
+TEST(WebApi, HistoryKeepsEveryStepUntilTheBudgetThenDropsTheOldest) {
+    programHistory history(1000);
+    const auto source = std::make_shared<const std::string>(100, 'x');
+    for (int step = 0; step < 4; ++step) {
+        history.push({source, 0, {}, std::string(200, 'a')});
+    }
+    EXPECT_EQ(history.stepCount(), 4u) << "100 + 4 * 200 bytes fit";
+    history.push({source, 0, {}, std::string(200, 'a')});
+    EXPECT_EQ(history.stepCount(), 4u);
+    EXPECT_LE(history.bytesHeld(), 1000u);
+    history.push({source, 0, {}, std::string(5000, 'b')});
+    EXPECT_EQ(history.stepCount(), 1u) << "the current step stays, however large";
+    EXPECT_EQ(history.current().line.size(), 5000u);
+}
+
+} // namespace

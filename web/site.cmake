@@ -1,0 +1,69 @@
+# The static site: the module built from the C interface, the page's own
+# files and the bundled examples, in ${CMAKE_BINARY_DIR}/site.
+set(site_dir ${CMAKE_BINARY_DIR}/site)
+
+set(exported
+  sprout_new sprout_delete sprout_input sprout_open sprout_open_fragment sprout_move sprout_press
+  sprout_undo sprout_redo sprout_can_undo sprout_can_redo sprout_stale sprout_picture
+  sprout_selection sprout_click_symbols sprout_text sprout_text_size sprout_source
+  sprout_source_size sprout_history_bytes sprout_step_grown sprout_saved_file
+  sprout_saved_file_size sprout_open_example sprout_message sprout_share sprout_command
+  malloc free)
+list(TRANSFORM exported PREPEND "_")
+string(REPLACE ";" "," exported "${exported}")
+
+add_executable(sprout_module sprout_api.cpp)
+target_link_libraries(sprout_module PRIVATE sprout_web)
+sprout_warnings(sprout_module)
+set_target_properties(sprout_module PROPERTIES
+  OUTPUT_NAME sprout
+  SUFFIX .js
+  RUNTIME_OUTPUT_DIRECTORY ${site_dir})
+# Growth lets a large plant throw std::bad_alloc, which is caught, where a
+# fixed heap would abort.
+target_link_options(sprout_module PRIVATE
+  --no-entry
+  -sALLOW_MEMORY_GROWTH=1
+  -sMAXIMUM_MEMORY=2GB
+  -sMODULARIZE=1
+  -sEXPORT_NAME=createSprout
+  -sENVIRONMENT=web,node
+  -sFILESYSTEM=0
+  "-sEXPORTED_FUNCTIONS=[${exported}]")
+
+# The example that the page opens without a fragment is the one scripts/run
+# opens, read from there so that the two never disagree.
+file(READ ${PROJECT_SOURCE_DIR}/scripts/run run_script)
+string(REGEX MATCH "examples/([A-Za-z0-9_-]+)\\.txt" found "${run_script}")
+if(NOT found)
+  message(FATAL_ERROR "scripts/run names no examples/NAME.txt to open")
+endif()
+set(default_example ${CMAKE_MATCH_1})
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/scripts/run)
+
+file(GLOB example_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*.txt)
+set(example_names)
+foreach(file ${example_files})
+  get_filename_component(name ${file} NAME_WE)
+  list(APPEND example_names "\"${name}\"")
+endforeach()
+string(REPLACE ";" ", " example_names "${example_names}")
+file(WRITE ${CMAKE_BINARY_DIR}/examples.json.in
+  "{\"default\": \"${default_example}\", \"examples\": [${example_names}]}\n")
+configure_file(${CMAKE_BINARY_DIR}/examples.json.in ${site_dir}/examples.json COPYONLY)
+
+file(GLOB page_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/site/*)
+set(copied)
+foreach(file ${page_files} ${example_files})
+  get_filename_component(name ${file} NAME)
+  if(file IN_LIST example_files)
+    set(target_file ${site_dir}/examples/${name})
+  else()
+    set(target_file ${site_dir}/${name})
+  endif()
+  add_custom_command(OUTPUT ${target_file}
+    COMMAND ${CMAKE_COMMAND} -E copy ${file} ${target_file}
+    DEPENDS ${file})
+  list(APPEND copied ${target_file})
+endforeach()
+add_custom_target(site ALL DEPENDS ${copied} sprout_module)

@@ -1,0 +1,157 @@
+#include "web/web_session.h"
+
+#include "app/core/growth.h"
+#include "app/core/program_file.h"
+#include "grammar/text_limit.h"
+
+#include <memory>
+#include <new>
+#include <sstream>
+#include <utility>
+
+namespace {
+
+constexpr const char* pageName = "sprout";
+
+// growWholeString one generation at a time, stopping once the text settles
+// or a rewrite is refused: a rewrite depends on the text alone, so every
+// later generation would give the same, and a link asking for billions of
+// generations must not hang the page.
+void growSettling(std::string& line, std::uint64_t generations, std::ostream& complaints) {
+    for (std::uint64_t generation = 0; generation < generations; ++generation) {
+        std::string before = line;
+        const std::streampos complained = complaints.tellp();
+        growWholeString(line, 1, pageName, complaints);
+        if (line == before || complaints.tellp() != complained) {
+            return;
+        }
+    }
+}
+
+} // namespace
+
+webSession::webSession(std::size_t historyBudget) : history(historyBudget) {
+    open("");
+}
+
+void webSession::pushStep(programStep step) {
+    history.push(std::move(step));
+    ++textVersion;
+    stale = true;
+}
+
+void webSession::open(std::string_view fileBytes) {
+    openPlant(fileBytes, 0, {});
+}
+
+void webSession::openPlant(std::string_view source, std::uint64_t grow,
+                           const std::vector<canvasSpot>& clicks) {
+    programStep step;
+    step.source = std::make_shared<const std::string>(source);
+    joinProgramLines(source, step.line);
+    std::ostringstream complaints;
+    growSettling(step.line, grow, complaints);
+    step.grow = grow;
+    for (const canvasSpot& spot : clicks) {
+        clickAt(step.line, spot.x, spot.y, frame, pageName, complaints);
+    }
+    step.clicks = clicks;
+    lastRefusal = complaints.str();
+    pushStep(std::move(step));
+}
+
+void webSession::movePointer(int x, int y) {
+    if (pointerSeen && x == pointerX && y == pointerY) {
+        return;
+    }
+    pointerSeen = true;
+    pointerX = x;
+    pointerY = y;
+    stale = true;
+}
+
+std::optional<canvasSpot> webSession::pointer() const {
+    if (!pointerSeen) {
+        return std::nullopt;
+    }
+    return canvasSpot{pointerX, pointerY};
+}
+
+const std::uint8_t* webSession::picture() {
+    if (stale) {
+        if (pointerSeen) {
+            shownSelection = frame.drawWithPointer(text(), pointerX, pointerY);
+        } else {
+            frame.drawWithoutPointer(text());
+            shownSelection = 0;
+        }
+        stale = false;
+    }
+    return frame.pixels();
+}
+
+std::size_t webSession::selection() {
+    picture();
+    return shownSelection;
+}
+
+pressOutcome webSession::press() {
+    const std::size_t at = selection();
+    lastRefusal.clear();
+    if (at == 0) {
+        return pressOutcome::nothingSelected;
+    }
+    programStep next = history.current();
+    std::ostringstream complaints;
+    const rewriteOutcome outcome = rewriteAt(next.line, at, pageName, complaints);
+    if (outcome == rewriteOutcome::outOfMemory) {
+        lastRefusal = complaints.str();
+        return pressOutcome::refused;
+    }
+    if (outcome == rewriteOutcome::unchanged) {
+        return pressOutcome::unchanged;
+    }
+    next.clicks.push_back({pointerX, pointerY});
+    pushStep(std::move(next));
+    return pressOutcome::grown;
+}
+
+bool webSession::undo() {
+    if (!history.canUndo()) {
+        return false;
+    }
+    history.undo();
+    ++textVersion;
+    stale = true;
+    lastRefusal.clear();
+    return true;
+}
+
+bool webSession::redo() {
+    if (!history.canRedo()) {
+        return false;
+    }
+    history.redo();
+    ++textVersion;
+    stale = true;
+    lastRefusal.clear();
+    return true;
+}
+
+clickPreview webSession::previewClick() {
+    const std::size_t at = selection();
+    if (previewVersion == textVersion && preview.selection == at) {
+        return preview;
+    }
+    preview = clickPreview{};
+    preview.selection = at;
+    if (at != 0) {
+        try {
+            preview.symbols = rewriteBranchWithin(text(), at, longestRewrite()).size();
+        } catch (const std::bad_alloc&) {
+            preview.refused = true;
+        }
+    }
+    previewVersion = textVersion;
+    return preview;
+}

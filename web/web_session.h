@@ -1,0 +1,86 @@
+// Everything one page shows: the program text with its undo history, the
+// pointer, the frame picture and what the status line tells.
+//
+//   webSession session;                   // may throw std::bad_alloc
+//   session.open(fileBytes);              // a new step; lines joined
+//   session.movePointer(x, y);
+//   session.press();                      // as a press in the window
+//   const std::uint8_t* picture = session.picture();   // 512 x 512 indices
+//
+// A rewrite past the limit keeps the text and leaves its one-line complaint
+// in refusal(). Out of memory anywhere else throws std::bad_alloc and leaves
+// the session as it was before the call.
+#pragma once
+
+#include "app/core/frame_picture.h"
+#include "web/program_history.h"
+#include "web/share_fragment.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+enum class pressOutcome { nothingSelected, unchanged, grown, refused };
+
+// What a click at the selection would make of the text.
+struct clickPreview {
+    std::size_t selection = 0;
+    bool refused = false;
+    std::size_t symbols = 0;
+};
+
+class webSession {
+  public:
+    static constexpr std::size_t defaultHistoryBudget = std::size_t{256} << 20;
+
+    explicit webSession(std::size_t historyBudget = defaultHistoryBudget);
+
+    // Opens file bytes as a new step, with nothing grown or clicked.
+    void open(std::string_view fileBytes);
+    // Opens the source, grows it and clicks as the plant says, as one step.
+    void openPlant(std::string_view source, std::uint64_t grow,
+                   const std::vector<canvasSpot>& clicks);
+
+    void movePointer(int x, int y);
+    // Rewrites at the selection of the picture under the pointer, drawing it
+    // first when it is not up to date. A change is a new step.
+    pressOutcome press();
+
+    bool undo();
+    bool redo();
+    bool canUndo() const { return history.canUndo(); }
+    bool canRedo() const { return history.canRedo(); }
+
+    // Draws only when something changed since the last picture.
+    const std::uint8_t* picture();
+    bool pictureStale() const { return stale; }
+    std::size_t selection();
+
+    // Exact, by the rewrite itself: remembered until the text or the
+    // selection changes.
+    clickPreview previewClick();
+
+    const std::string& text() const { return history.current().line; }
+    const std::string& source() const { return *history.current().source; }
+    const programStep& step() const { return history.current(); }
+    std::optional<canvasSpot> pointer() const;
+    const std::string& refusal() const { return lastRefusal; }
+    std::size_t historyBytes() const { return history.bytesHeld(); }
+
+  private:
+    void pushStep(programStep step);
+
+    programHistory history;
+    offscreenFrame frame;
+    bool pointerSeen = false;
+    int pointerX = 0;
+    int pointerY = 0;
+    bool stale = true;
+    std::size_t shownSelection = 0;
+    std::uint64_t textVersion = 0;
+    std::optional<std::uint64_t> previewVersion;
+    clickPreview preview;
+    std::string lastRefusal;
+};
