@@ -2,7 +2,7 @@
 
 #include "app/core/growth.h"
 #include "app/core/program_file.h"
-#include "grammar/text_limit.h"
+#include "grammar/grammar.h"
 
 #include <memory>
 #include <new>
@@ -147,7 +147,7 @@ clickPreview webSession::previewClick() {
     preview.selection = at;
     if (at != 0) {
         try {
-            preview.symbols = rewriteBranchWithin(text(), at, longestRewrite()).size();
+            preview.symbols = rewriteBranch(text(), at).size();
         } catch (const std::bad_alloc&) {
             preview.refused = true;
         }
