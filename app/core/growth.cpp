@@ -28,9 +28,9 @@ void growWholeString(std::string& line, unsigned long generations, std::string_v
                      std::ostream& complaints) {
     // A start before the end of the rules block moves to its first symbol.
     for (unsigned long generation = 0; generation < generations; ++generation) {
-        // A rewrite depends on the text alone: one that changes nothing
-        // changes nothing in any later generation either.
-        if (rewriteOrKeep(line, 0, program, complaints) == rewriteOutcome::unchanged) {
+        // A rewrite depends on the text alone: one that changes nothing, or
+        // is refused, would do the same in every later generation.
+        if (rewriteOrKeep(line, 0, program, complaints) != rewriteOutcome::changed) {
             return;
         }
     }

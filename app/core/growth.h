@@ -13,6 +13,7 @@
 
 // `generations` rewrites of the whole string to draw, each starting at its
 // first symbol, as a click on the first segment outside every branch does.
+// Stops at the first rewrite that changes nothing or cannot be had.
 void growWholeString(std::string& line, unsigned long generations, std::string_view program,
                      std::ostream& complaints);
 
