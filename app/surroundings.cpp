@@ -30,7 +30,9 @@ int startVideoOnPictureDrivers() {
             return 0;
         }
     }
-    unsetenv("SDL_VIDEODRIVER");
+    // SDL_SetVideoMode starts video on its own when it finds none started:
+    // the name left set keeps it from falling back to text art.
+    setenv("SDL_VIDEODRIVER", pictureDrivers[0], 1);
     return -1;
 }
 
