@@ -22,6 +22,21 @@ void rewriteAtSelection(const frameLocals& locals) {
     }
 }
 
+// A text nested deeper than memory allows cannot be drawn whole; the frame
+// keeps what it drew, and the text and the run go on.
+void drawOrSayWhy(const frameLocals& locals) {
+    try {
+        locals.selection = drawFramePicture(locals.line, locals.mouseX, locals.mouseY,
+                                            locals.cercle, locals.ligne, locals.paint);
+    } catch (const std::bad_alloc&) {
+        locals.selection = 0;
+        if (!locals.toldDrawingOutOfMemory) {
+            locals.toldDrawingOutOfMemory = true;
+            std::cerr << "sprout: out of memory: the picture is drawn only in part\n";
+        }
+    }
+}
+
 } // namespace
 
 void handleEvent(const SDL_Event& event, const frameLocals& locals) {
@@ -52,6 +67,5 @@ void runFrame(const frameLocals& locals) {
         handleEvent(event, locals);
     }
     // The same drawing as sprout-render's, so that its pictures match the window.
-    locals.selection = drawFramePicture(locals.line, locals.mouseX, locals.mouseY, locals.cercle,
-                                        locals.ligne, locals.paint);
+    drawOrSayWhy(locals);
 }

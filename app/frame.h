@@ -19,6 +19,8 @@ struct frameLocals {
     circleDrawer& cercle;
     lineDrawer& ligne;
     fillPainter& paint;
+    // Set once a frame has been drawn short for want of memory and said so.
+    mutable bool toldDrawingOutOfMemory = false;
 };
 
 // Shows the previous picture, clears, handles every queued event, then draws

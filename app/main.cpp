@@ -1,6 +1,8 @@
 // sprout: an interactive viewer for bracketed L-systems.
 #include "app/core/program_file.h"
+#include "app/core/standard_output.h"
 #include "app/frame.h"
+#include "app/surroundings.h"
 
 #include <SDL/SDL.h>
 
@@ -15,6 +17,7 @@ int main(int argc, char** argv) {
         std::cerr << "usage: sprout FILE\n";
         return 1;
     }
+    keepStandardDescriptorsTaken();
     std::ifstream test_file;
     std::string line;
     std::string buff;
@@ -24,13 +27,14 @@ int main(int argc, char** argv) {
         std::cerr << "sprout: cannot open " << argv[1] << ": " << reason << '\n';
         return 1;
     }
-    std::cout << line << '\n' << std::flush;
+    ignoreUnreadEcho();
+    echoProgramText(line);
 
     int quit = 0;
     int mouseX = 0;
     int mouseY = 0;
     std::size_t selection = 0;
-    SDL_Init(SDL_INIT_EVERYTHING);
+    startSdl();
     SDL_Surface* screen = SDL_SetVideoMode(512, 512, 8, SDL_SWSURFACE);
     if (screen == nullptr) {
         std::cerr << "sprout: cannot open the window: " << SDL_GetError() << '\n';

@@ -249,28 +249,27 @@ TEST(RenderTool, PrintedTextFollowsTheRewritesOfGrowthAndClicks) {
     EXPECT_EQ(many.out, "{a:b;}b[b]\n");
 }
 
-TEST(RenderTool, RewriteOutOfMemoryKeepsTheTextAndGoesOn) {
+TEST(RenderTool, RewriteOutOfMemoryKeepsTheTextAndStopsGrowing) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "an address-space limit leaves AddressSanitizer no room to start";
 #endif
     // Every bush segment becomes eight, so ten generations cannot fit in
-    // 300 MB of address space: the later rewrites fail and the text stays.
+    // 300 MB of address space: the first rewrite that fails keeps the text,
+    // says so once, and no later generation is tried.
     temporaryDirectory directory;
     const std::string file = directory.write("bush.txt", "{a:aa-[-a+a+a]+[+a-a-a];}a");
     const std::string out = directory.path() + "/out.png";
     processResult result = runProcess({"/bin/sh", "-c", "ulimit -v 300000; exec \"$0\" \"$@\"",
                                        renderer, file, out, "--grow", "10", "--print-text"});
     expectExit(result, 0);
-    const std::string message = "sprout-render: out of memory: the text stays as it was\n";
-    ASSERT_FALSE(result.err.empty());
-    for (std::size_t at = 0; at < result.err.size(); at += message.size()) {
-        ASSERT_EQ(result.err.substr(at, message.size()), message) << result.err;
-    }
-    const std::size_t failures = result.err.size() / message.size();
+    EXPECT_EQ(result.err, "sprout-render: out of memory: the text stays as it was\n");
     std::string expected = "{a:aa-[-a+a+a]+[+a-a-a];}a";
-    for (std::size_t generation = failures; generation < 10; ++generation) {
+    int generations = 0;
+    while (generations < 10 && expected.size() + 1 < result.out.size()) {
         expected = rewriteBranch(expected, 0);
+        ++generations;
     }
+    EXPECT_LT(generations, 10);
     EXPECT_TRUE(result.out == expected + "\n") << "printed " << result.out.size() << " bytes";
     EXPECT_NO_THROW(readIndexedPng(out));
 }

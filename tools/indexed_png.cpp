@@ -1,7 +1,7 @@
 #include "tools/indexed_png.h"
 
 #include "app/core/window_palette.h"
-#include "tools/replaced_file.h"
+#include "tools/output_file.h"
 
 #include <png.h>
 
@@ -92,7 +92,7 @@ bool encode(std::FILE* file, const SDL_Surface& surface, int scale,
 
 bool writeIndexedPng(const std::string& path, const SDL_Surface& surface, int scale,
                      std::string& reason) {
-    replacedFile out(path);
+    outputFile out(path);
     if (!out.open(reason)) {
         return false;
     }
@@ -103,5 +103,5 @@ bool writeIndexedPng(const std::string& path, const SDL_Surface& surface, int sc
         reason = failure.message;
         return false;
     }
-    return out.commit(reason);
+    return out.finish(reason);
 }

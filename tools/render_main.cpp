@@ -3,14 +3,18 @@
 #include "app/core/frame_picture.h"
 #include "app/core/growth.h"
 #include "app/core/program_file.h"
+#include "app/core/standard_output.h"
 #include "tools/indexed_png.h"
+#include "tools/output_file.h"
 #include "tools/render_options.h"
+#include "tools/write_signals.h"
 
 #include <fstream>
 #include <iostream>
 #include <new>
 #include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -41,6 +45,11 @@ void drawFinalPicture(offscreenFrame& frame, const std::string& line,
 }
 
 int render(const renderOptions& options) {
+    if (const auto danger = overwritesTheProgram(options.programFile, options.pictureFile)) {
+        std::cerr << "sprout-render: cannot write " << options.pictureFile << ": " << *danger
+                  << '\n';
+        return failure;
+    }
     std::string line;
     if (!loadProgram(options.programFile, line)) {
         return failure;
@@ -51,13 +60,18 @@ int render(const renderOptions& options) {
         clickAt(line, spot.x, spot.y, frame, "sprout-render", std::cerr);
     }
     drawFinalPicture(frame, line, options.pointer);
-    if (options.printText) {
-        std::cout << line << '\n' << std::flush;
-    }
+    // The picture is written whatever becomes of the text.
+    std::string textProblem;
+    const bool printed = !options.printText || (writeWhole(STDOUT_FILENO, line, textProblem) &&
+                                                writeWhole(STDOUT_FILENO, "\n", textProblem));
     std::string reason;
     if (!writeIndexedPng(options.pictureFile, *frame.surface(), options.scale, reason)) {
         std::cerr << "sprout-render: cannot write " << options.pictureFile << ": " << reason
                   << '\n';
+        return failure;
+    }
+    if (!printed) {
+        std::cerr << "sprout-render: cannot write standard output: " << textProblem << '\n';
         return failure;
     }
     return 0;
@@ -66,6 +80,8 @@ int render(const renderOptions& options) {
 } // namespace
 
 int main(int argc, char** argv) {
+    keepStandardDescriptorsTaken();
+    turnWriteSignalsIntoErrors();
     renderOptions options;
     std::string problem;
     if (!parseRenderOptions(std::vector<std::string>(argv + 1, argv + argc), options, problem)) {

@@ -116,8 +116,17 @@ bool parseRenderOptions(const std::vector<std::string>& arguments, renderOptions
                         std::string& problem) {
     std::vector<std::string> files;
     std::size_t next = 0;
+    bool optionsEnded = false;
     while (next < arguments.size()) {
         const std::string& argument = arguments[next++];
+        if (optionsEnded) {
+            files.push_back(argument);
+            continue;
+        }
+        if (argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
         if (argument == "--help" || argument == "-h") {
             options.help = true;
             return true;

@@ -1,5 +1,7 @@
 #include "tools/replaced_file.h"
 
+#include "tools/interrupt_cleanup.h"
+
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -23,7 +25,8 @@ mode_t creationMode() {
 
 } // namespace
 
-replacedFile::replacedFile(std::string path) : path(std::move(path)) {}
+replacedFile::replacedFile(std::string path, std::optional<mode_t> mode)
+    : path(std::move(path)), mode(mode) {}
 
 replacedFile::~replacedFile() {
     if (!committed) {
@@ -35,7 +38,14 @@ bool replacedFile::open(std::string& reason) {
     std::vector<char> name(path.begin(), path.end());
     const char suffix[] = ".partial-XXXXXX";
     name.insert(name.end(), suffix, suffix + sizeof suffix);
-    const int descriptor = mkstemp(name.data());
+    int descriptor = -1;
+    {
+        const cleanupSignalsHeld held;
+        descriptor = mkstemp(name.data());
+        if (descriptor >= 0) {
+            armInterruptCleanup(name.data());
+        }
+    }
     if (descriptor < 0) {
         reason = systemReason();
         return false;
@@ -51,7 +61,8 @@ bool replacedFile::open(std::string& reason) {
 }
 
 bool replacedFile::commit(std::string& reason) {
-    const bool written = std::fflush(file) == 0 && fchmod(fileno(file), creationMode()) == 0 &&
+    const bool written = std::fflush(file) == 0 &&
+                         fchmod(fileno(file), mode.value_or(creationMode())) == 0 &&
                          fsync(fileno(file)) == 0;
     if (!written) {
         reason = systemReason();
@@ -59,10 +70,16 @@ bool replacedFile::commit(std::string& reason) {
     }
     const int closed = std::fclose(file);
     file = nullptr;
-    if (closed != 0 || std::rename(temporaryPath.c_str(), path.c_str()) != 0) {
+    if (closed != 0) {
         reason = systemReason();
         return false;
     }
+    const cleanupSignalsHeld held;
+    if (std::rename(temporaryPath.c_str(), path.c_str()) != 0) {
+        reason = systemReason();
+        return false;
+    }
+    disarmInterruptCleanup();
     committed = true;
     return true;
 }
@@ -73,6 +90,8 @@ void replacedFile::discard() {
         file = nullptr;
     }
     if (!temporaryPath.empty()) {
+        const cleanupSignalsHeld held;
         std::remove(temporaryPath.c_str());
+        disarmInterruptCleanup();
     }
 }

@@ -1,14 +1,18 @@
-// A file written under a temporary name beside its final path and renamed
-// into place only once it is complete, so a failure never leaves a partial
-// file behind.
+// A regular file written under a temporary name beside its final path and
+// renamed into place only once it is complete, so a failure never leaves a
+// partial file behind, nor does SIGINT, SIGTERM or SIGHUP while it is written.
 #pragma once
 
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <sys/types.h>
 
 class replacedFile {
   public:
-    explicit replacedFile(std::string path);
+    // The finished file gets `mode`, or with none the permissions that
+    // creating it directly would have given.
+    replacedFile(std::string path, std::optional<mode_t> mode);
     // Removes the temporary file unless `commit` succeeded.
     ~replacedFile();
     replacedFile(const replacedFile&) = delete;
@@ -24,6 +28,7 @@ class replacedFile {
     void discard();
 
     std::string path;
+    std::optional<mode_t> mode;
     std::string temporaryPath;
     std::FILE* file = nullptr;
     bool committed = false;

@@ -14,7 +14,7 @@ rewriteOutcome rewriteAt(std::string& line, std::size_t start, std::string_view 
         line = std::move(rewritten);
         return same ? rewriteOutcome::unchanged : rewriteOutcome::changed;
     } catch (const rewriteTooLong& refusal) {
-        complaints << refusalMessage("sprout-render", refusal);
+        complaints << refusalMessage(program, refusal);
         return rewriteOutcome::outOfMemory;
     } catch (const std::bad_alloc&) {
         complaints << program << ": out of memory: the text stays as it was\n";
@@ -26,9 +26,9 @@ void growWholeString(std::string& line, unsigned long generations, std::string_v
                      std::ostream& complaints) {
     // A start before the end of the rules block moves to its first symbol.
     for (unsigned long generation = 0; generation < generations; ++generation) {
-        // A rewrite depends on the text alone: one that changes nothing
-        // changes nothing in any later generation either.
-        if (rewriteAt(line, 0, program, complaints) == rewriteOutcome::unchanged) {
+        // A rewrite depends on the text alone: one that changes nothing, or
+        // is refused, would do the same in every later generation.
+        if (rewriteAt(line, 0, program, complaints) != rewriteOutcome::changed) {
             return;
         }
     }

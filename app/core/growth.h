@@ -19,6 +19,7 @@ rewriteOutcome rewriteAt(std::string& line, std::size_t start, std::string_view 
 
 // `generations` rewrites of the whole string to draw, each starting at its
 // first symbol, as a click on the first segment outside every branch does.
+// Stops at the first rewrite that changes nothing or cannot be had.
 void growWholeString(std::string& line, unsigned long generations, std::string_view program,
                      std::ostream& complaints);
 

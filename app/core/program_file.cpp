@@ -2,11 +2,17 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <sstream>
 
 bool openProgramFile(const char* path, std::ifstream& file, std::string& reason) {
     errno = 0;
-    file.open(path, std::ios::in);
+    try {
+        file.open(path, std::ios::in);
+    } catch (const std::bad_alloc&) {
+        reason = std::strerror(ENOMEM);
+        return false;
+    }
     if (!file.is_open()) {
         reason = std::strerror(errno != 0 ? errno : ENOENT);
         return false;
@@ -17,13 +23,21 @@ bool openProgramFile(const char* path, std::ifstream& file, std::string& reason)
 bool readProgramText(std::istream& file, std::string& line, std::string& buff,
                      std::string& reason) {
     errno = 0;
-    while (std::getline(file, buff)) {
-        // A carriage return belongs to the line end only when a line feed
-        // follows it; getline stops short of eof exactly then.
-        if (!file.eof() && !buff.empty() && buff.back() == '\r') {
-            buff.pop_back();
+    try {
+        while (std::getline(file, buff)) {
+            // A carriage return belongs to the line end only when a line feed
+            // follows it; getline stops short of eof exactly then.
+            if (!file.eof() && !buff.empty() && buff.back() == '\r') {
+                buff.pop_back();
+            }
+            line += buff;
         }
-        line += buff;
+    } catch (const std::bad_alloc&) {
+        // The text would not be whole: give its memory back at once.
+        std::string().swap(line);
+        std::string().swap(buff);
+        reason = std::strerror(ENOMEM);
+        return false;
     }
     if (file.bad() || !file.eof()) {
         // A directory opens as a stream but fails on its first read.

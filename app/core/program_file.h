@@ -11,7 +11,8 @@ bool openProgramFile(const char* path, std::ifstream& file, std::string& reason)
 
 // Appends every line of `file` to `line` without its line end ("\n" or
 // "\r\n"), using `buff` for one line at a time. A last line without a line
-// end counts once. Returns false, with `reason` set, when reading fails.
+// end counts once. Returns false, with `reason` set, when reading fails or
+// the text does not fit in memory (which empties `line`).
 bool readProgramText(std::istream& file, std::string& line, std::string& buff, std::string& reason);
 
 // Both steps, for callers that need no stream afterwards.

@@ -1,0 +1,39 @@
+// Keeps SIGINT, SIGTERM and SIGHUP from leaving a temporary file behind.
+//
+//   {
+//       const cleanupSignalsHeld held;     // no such signal arrives in here
+//       create the file;
+//       armInterruptCleanup(name);
+//   }
+//   ... write it; such a signal now removes it and ends the process ...
+//   {
+//       const cleanupSignalsHeld held;
+//       rename or remove the file;
+//       disarmInterruptCleanup();
+//   }
+//
+// One file at a time. A signal that was ignored when arming stays ignored.
+// A name longer than PATH_MAX is not armed: the file may then stay behind.
+#pragma once
+
+#include <csignal>
+
+// Blocks the three signals while it lives, so that a file and its cleanup
+// always come and go together.
+class cleanupSignalsHeld {
+  public:
+    cleanupSignalsHeld();
+    ~cleanupSignalsHeld();
+    cleanupSignalsHeld(const cleanupSignalsHeld&) = delete;
+    cleanupSignalsHeld& operator=(const cleanupSignalsHeld&) = delete;
+
+  private:
+    sigset_t before;
+};
+
+// From now on the three signals remove `path` before they end the process,
+// which then ends with the same signal.
+void armInterruptCleanup(const char* path);
+
+// Gives the three signals back the actions they had before arming.
+void disarmInterruptCleanup();
