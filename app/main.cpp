@@ -1,6 +1,7 @@
 // sprout: an interactive viewer for bracketed L-systems.
 #include "app/core/program_file.h"
 #include "app/frame.h"
+#include "app/viewer_help.h"
 
 #include <SDL/SDL.h>
 
@@ -10,6 +11,12 @@
 #include <string>
 
 int main(int argc, char** argv) {
+    if (argc == 2) {
+        if (const char* information = viewerInformation(argv[1])) {
+            std::cout << information << std::flush;
+            return 0;
+        }
+    }
     if (argc != 2) {
         std::cout << "invalid argument\n" << std::flush;
         std::cerr << "usage: sprout FILE\n";

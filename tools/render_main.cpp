@@ -3,7 +3,9 @@
 #include "app/core/frame_picture.h"
 #include "app/core/growth.h"
 #include "app/core/program_file.h"
+#include "tools/growth_animation.h"
 #include "tools/indexed_png.h"
+#include "tools/program_check.h"
 #include "tools/render_options.h"
 
 #include <fstream>
@@ -40,10 +42,26 @@ void drawFinalPicture(offscreenFrame& frame, const std::string& line,
     }
 }
 
+int animate(const renderOptions& options, std::string& line) {
+    std::string reason;
+    if (!writeGrowthAnimation(line, options, std::cerr, reason)) {
+        std::cerr << "sprout-render: cannot write " << options.pictureFile << ": " << reason
+                  << '\n';
+        return failure;
+    }
+    if (options.printText) {
+        std::cout << line << '\n' << std::flush;
+    }
+    return 0;
+}
+
 int render(const renderOptions& options) {
     std::string line;
     if (!loadProgram(options.programFile, line)) {
         return failure;
+    }
+    if (namesAnimation(options.pictureFile)) {
+        return animate(options, line);
     }
     offscreenFrame frame;
     growWholeString(line, options.grow, "sprout-render", std::cerr);
@@ -72,11 +90,15 @@ int main(int argc, char** argv) {
         std::cerr << "sprout-render: " << problem << '\n' << renderUsage();
         return badArguments;
     }
-    if (options.help) {
-        std::cout << renderUsage();
+    if (options.help || options.version) {
+        std::cout << (options.help ? std::string(renderUsage()) + "\n" + renderHelp()
+                                   : "sprout-render " SPROUT_VERSION "\n");
         return 0;
     }
     try {
+        if (options.check) {
+            return checkProgramFile(options.programFile);
+        }
         return render(options);
     } catch (const std::bad_alloc&) {
         std::cerr << "sprout-render: out of memory\n";

@@ -25,13 +25,18 @@ rewriteOutcome rewriteOrKeep(std::string& line, std::size_t start, std::string_v
 } // namespace
 
 void growWholeString(std::string& line, unsigned long generations, std::string_view program,
-                     std::ostream& complaints) {
+                     std::ostream& complaints,
+                     const std::function<void(const std::string&)>& afterEach) {
     // A start before the end of the rules block moves to its first symbol.
     for (unsigned long generation = 0; generation < generations; ++generation) {
         // A rewrite depends on the text alone: one that changes nothing
         // changes nothing in any later generation either.
-        if (rewriteOrKeep(line, 0, program, complaints) == rewriteOutcome::unchanged) {
+        const rewriteOutcome outcome = rewriteOrKeep(line, 0, program, complaints);
+        if (outcome == rewriteOutcome::unchanged) {
             return;
+        }
+        if (outcome == rewriteOutcome::changed && afterEach) {
+            afterEach(line);
         }
     }
 }
