@@ -134,7 +134,9 @@ void checkRule(std::size_t at, const std::vector<writtenRule>& rules, const prog
                        "the value of rule " + quoted(key) +
                            " has no \"a\" or \"o\": what it writes draws nothing"});
     }
-    if (!layout.hasBlock() && rule.value().find(key) != nowhere) {
+    // A rewrite never reaches what comes before the first "}".
+    const bool rewritten = layout.close == nowhere || rule.start > layout.close;
+    if (rewritten && rule.value().find(key) != nowhere) {
         out.push_back({rule.start, "rule " + quoted(key) +
                                        " lies where clicks rewrite and its value holds its key: "
                                        "it grows with every click on it, without bound"});
