@@ -3,6 +3,7 @@
 #include "app/core/standard_output.h"
 #include "app/frame.h"
 #include "app/surroundings.h"
+#include "app/viewer_help.h"
 
 #include <SDL/SDL.h>
 
@@ -12,6 +13,12 @@
 #include <string>
 
 int main(int argc, char** argv) {
+    if (argc == 2) {
+        if (const char* information = viewerInformation(argv[1])) {
+            std::cout << information << std::flush;
+            return 0;
+        }
+    }
     if (argc != 2) {
         std::cout << "invalid argument\n" << std::flush;
         std::cerr << "usage: sprout FILE\n";

@@ -21,7 +21,10 @@ namespace {
 const std::string renderer = SPROUT_BINARY_DIR "/tools/sprout-render";
 const std::string usage =
     "usage: sprout-render FILE OUT.png [--grow N] [--click X,Y]... [--pointer X,Y] [--scale K]"
-    " [--print-text]\n";
+    " [--print-text]\n"
+    "       sprout-render FILE OUT.gif [--delay MS] [same options]\n"
+    "       sprout-render --check FILE\n"
+    "       sprout-render --help | --version\n";
 
 // Segments, a branch, and an "o" whose fill the pointer circle may bound.
 const std::string plant = "{a:a[+a]a;}a[+a]a[-ao]|a";
@@ -86,7 +89,7 @@ TEST(RenderTool, BadArgumentsAreRefusedWithUsage) {
 TEST(RenderTool, HelpPrintsTheUsage) {
     processResult result = render({"--help"});
     expectExit(result, 0);
-    EXPECT_EQ(result.out, usage);
+    EXPECT_EQ(result.out.substr(0, usage.size()), usage);
     EXPECT_EQ(result.err, "");
 }
 

@@ -4,8 +4,10 @@
 #include "app/core/growth.h"
 #include "app/core/program_file.h"
 #include "app/core/standard_output.h"
+#include "tools/growth_animation.h"
 #include "tools/indexed_png.h"
 #include "tools/output_file.h"
+#include "tools/program_check.h"
 #include "tools/render_options.h"
 #include "tools/write_signals.h"
 
@@ -44,6 +46,21 @@ void drawFinalPicture(offscreenFrame& frame, const std::string& line,
     }
 }
 
+// Grows the text as the options say and writes the picture: an animation of
+// every step when the file is a GIF, else the last picture.
+bool writePicture(const renderOptions& options, std::string& line, std::string& reason) {
+    if (namesAnimation(options.pictureFile)) {
+        return writeGrowthAnimation(line, options, std::cerr, reason);
+    }
+    offscreenFrame frame;
+    growWholeString(line, options.grow, "sprout-render", std::cerr);
+    for (const pointerSpot& spot : options.clicks) {
+        clickAt(line, spot.x, spot.y, frame, "sprout-render", std::cerr);
+    }
+    drawFinalPicture(frame, line, options.pointer);
+    return writeIndexedPng(options.pictureFile, *frame.surface(), options.scale, reason);
+}
+
 int render(const renderOptions& options) {
     if (const auto danger = overwritesTheProgram(options.programFile, options.pictureFile)) {
         std::cerr << "sprout-render: cannot write " << options.pictureFile << ": " << *danger
@@ -54,27 +71,20 @@ int render(const renderOptions& options) {
     if (!loadProgram(options.programFile, line)) {
         return failure;
     }
-    offscreenFrame frame;
-    growWholeString(line, options.grow, "sprout-render", std::cerr);
-    for (const pointerSpot& spot : options.clicks) {
-        clickAt(line, spot.x, spot.y, frame, "sprout-render", std::cerr);
+    // The picture and the text each go out whatever becomes of the other.
+    std::string reason;
+    const bool drawn = writePicture(options, line, reason);
+    if (!drawn) {
+        std::cerr << "sprout-render: cannot write " << options.pictureFile << ": " << reason
+                  << '\n';
     }
-    drawFinalPicture(frame, line, options.pointer);
-    // The picture is written whatever becomes of the text.
     std::string textProblem;
     const bool printed = !options.printText || (writeWhole(STDOUT_FILENO, line, textProblem) &&
                                                 writeWhole(STDOUT_FILENO, "\n", textProblem));
-    std::string reason;
-    if (!writeIndexedPng(options.pictureFile, *frame.surface(), options.scale, reason)) {
-        std::cerr << "sprout-render: cannot write " << options.pictureFile << ": " << reason
-                  << '\n';
-        return failure;
-    }
     if (!printed) {
         std::cerr << "sprout-render: cannot write standard output: " << textProblem << '\n';
-        return failure;
     }
-    return 0;
+    return drawn && printed ? 0 : failure;
 }
 
 } // namespace
@@ -88,11 +98,15 @@ int main(int argc, char** argv) {
         std::cerr << "sprout-render: " << problem << '\n' << renderUsage();
         return badArguments;
     }
-    if (options.help) {
-        std::cout << renderUsage();
+    if (options.help || options.version) {
+        std::cout << (options.help ? std::string(renderUsage()) + "\n" + renderHelp()
+                                   : "sprout-render " SPROUT_VERSION "\n");
         return 0;
     }
     try {
+        if (options.check) {
+            return checkProgramFile(options.programFile);
+        }
         return render(options);
     } catch (const std::bad_alloc&) {
         std::cerr << "sprout-render: out of memory\n";

@@ -6,7 +6,35 @@
 
 const char* renderUsage() {
     return "usage: sprout-render FILE OUT.png [--grow N] [--click X,Y]... [--pointer X,Y]"
-           " [--scale K] [--print-text]\n";
+           " [--scale K] [--print-text]\n"
+           "       sprout-render FILE OUT.gif [--delay MS] [same options]\n"
+           "       sprout-render --check FILE\n"
+           "       sprout-render --help | --version\n";
+}
+
+const char* renderHelp() {
+    return "Draws what the sprout window shows for the program in FILE, without a\n"
+           "display, into OUT: a PNG of the last picture, or, when OUT ends in .gif, an\n"
+           "animated GIF with a frame for the text as written and one after each\n"
+           "generation and each click. Pixels keep the window's palette indices.\n"
+           "\n"
+           "  --grow N        rewrite the whole string N times first, as a click on its\n"
+           "                  first segment does\n"
+           "  --click X,Y     then click with the pointer at (X, Y); may be repeated and\n"
+           "                  runs in the order given; a click on no tip does nothing\n"
+           "  --pointer X,Y   draw the last picture with the pointer circle at (X, Y) and\n"
+           "                  its highlight; without it there is neither\n"
+           "  --scale K       enlarge every pixel to a K x K block, K from 1 to 8\n"
+           "  --print-text    print the program text as grown to standard output\n"
+           "  --delay MS      milliseconds between GIF frames, in steps of 10 (500)\n"
+           "  --check FILE    print one line per likely mistake in FILE, as\n"
+           "                  FILE:LINE:COLUMN: message, and draw nothing\n"
+           "  --help          print this help\n"
+           "  --version       print the version\n"
+           "\n"
+           "Exit status: 0 on success and for a --check with nothing to say; 1 when\n"
+           "FILE cannot be read, OUT cannot be written, or --check has found\n"
+           "something; 2 for wrong arguments.\n";
 }
 
 namespace {
@@ -14,6 +42,8 @@ namespace {
 // The viewer takes pointer positions from unsigned 16-bit event fields.
 constexpr unsigned long largestCoordinate = 65535;
 constexpr unsigned long largestScale = 8;
+// A GIF keeps the delay in hundredths of a second, in 16 bits.
+constexpr unsigned long largestDelay = 655350;
 
 bool parseNumber(const std::string& text, unsigned long largest, unsigned long& number) {
     if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) {
@@ -70,6 +100,15 @@ bool applyPointer(const std::string& text, renderOptions& options) {
     return true;
 }
 
+bool applyDelay(const std::string& text, renderOptions& options) {
+    unsigned long delay = 0;
+    if (!parseNumber(text, largestDelay, delay)) {
+        return false;
+    }
+    options.delayMilliseconds = static_cast<unsigned>(delay);
+    return true;
+}
+
 struct valueOption {
     const char* name;
     const char* expected;
@@ -81,6 +120,7 @@ constexpr valueOption valueOptions[] = {
     {"--click", "X,Y with X and Y from 0 to 65535", applyClick},
     {"--pointer", "X,Y with X and Y from 0 to 65535", applyPointer},
     {"--scale", "a whole number from 1 to 8", applyScale},
+    {"--delay", "a whole number of milliseconds up to 655350", applyDelay},
 };
 
 // Reads the option at `arguments[next - 1]` and its value, if it takes one.
@@ -89,6 +129,10 @@ bool readOption(const std::vector<std::string>& arguments, std::size_t& next,
     const std::string& name = arguments[next - 1];
     if (name == "--print-text") {
         options.printText = true;
+        return true;
+    }
+    if (name == "--check") {
+        options.check = true;
         return true;
     }
     for (const valueOption& option : valueOptions) {
@@ -108,6 +152,24 @@ bool readOption(const std::vector<std::string>& arguments, std::size_t& next,
     }
     problem = "unknown option " + name;
     return false;
+}
+
+// --check reads one file and draws nothing, so drawing options are refused.
+bool takeCheckedFile(const std::vector<std::string>& files, renderOptions& options,
+                     std::string& problem) {
+    if (files.size() != 1) {
+        problem = files.empty() ? "--check needs FILE" : "unexpected argument " + files[1];
+        return false;
+    }
+    const renderOptions drawing;
+    if (options.grow != drawing.grow || !options.clicks.empty() || options.pointer ||
+        options.scale != drawing.scale || options.printText ||
+        options.delayMilliseconds != drawing.delayMilliseconds) {
+        problem = "--check draws nothing and takes no drawing options";
+        return false;
+    }
+    options.programFile = files[0];
+    return true;
 }
 
 } // namespace
@@ -131,6 +193,10 @@ bool parseRenderOptions(const std::vector<std::string>& arguments, renderOptions
             options.help = true;
             return true;
         }
+        if (argument == "--version") {
+            options.version = true;
+            return true;
+        }
         if (argument.size() > 1 && argument[0] == '-') {
             if (!readOption(arguments, next, options, problem)) {
                 return false;
@@ -138,6 +204,9 @@ bool parseRenderOptions(const std::vector<std::string>& arguments, renderOptions
         } else {
             files.push_back(argument);
         }
+    }
+    if (options.check) {
+        return takeCheckedFile(files, options, problem);
     }
     if (files.size() != 2) {
         problem = files.size() < 2 ? "FILE and OUT.png are both needed"

@@ -19,10 +19,18 @@ struct renderOptions {
     int scale = 1;
     bool printText = false;
     bool help = false;
+    bool version = false;
+    // Only diagnose `programFile`; nothing is drawn.
+    bool check = false;
+    // Between the frames of an animated GIF.
+    unsigned delayMilliseconds = 500;
 };
 
-// One line: how to call the tool.
+// How to call the tool, in a few lines.
 const char* renderUsage();
+
+// The usage, then a line for every option and the exit statuses.
+const char* renderHelp();
 
 // Reads the arguments after the program name. Returns false, with `problem`
 // set to one line, when they make no sense.

@@ -23,13 +23,18 @@ rewriteOutcome rewriteAt(std::string& line, std::size_t start, std::string_view 
 }
 
 void growWholeString(std::string& line, unsigned long generations, std::string_view program,
-                     std::ostream& complaints) {
+                     std::ostream& complaints,
+                     const std::function<void(const std::string&)>& afterEach) {
     // A start before the end of the rules block moves to its first symbol.
     for (unsigned long generation = 0; generation < generations; ++generation) {
         // A rewrite depends on the text alone: one that changes nothing, or
         // is refused, would do the same in every later generation.
-        if (rewriteAt(line, 0, program, complaints) != rewriteOutcome::changed) {
+        const rewriteOutcome outcome = rewriteAt(line, 0, program, complaints);
+        if (outcome != rewriteOutcome::changed) {
             return;
+        }
+        if (afterEach) {
+            afterEach(line);
         }
     }
 }

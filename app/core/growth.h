@@ -7,6 +7,7 @@
 
 #include "app/core/frame_picture.h"
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -19,9 +20,11 @@ rewriteOutcome rewriteAt(std::string& line, std::size_t start, std::string_view 
 
 // `generations` rewrites of the whole string to draw, each starting at its
 // first symbol, as a click on the first segment outside every branch does.
-// Stops at the first rewrite that changes nothing or cannot be had.
+// `afterEach` sees the text after every generation that changed it; the
+// first one that changes nothing or cannot be had ends the growth.
 void growWholeString(std::string& line, unsigned long generations, std::string_view program,
-                     std::ostream& complaints);
+                     std::ostream& complaints,
+                     const std::function<void(const std::string&)>& afterEach = {});
 
 // The pointer moves to (x, y), a frame picks the selection there and a button
 // press rewrites at it; with nothing selected the text stays.

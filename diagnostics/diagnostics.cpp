@@ -1,0 +1,224 @@
+#include "diagnostics/diagnostics.h"
+
+#include "diagnostics/joined_lines.h"
+#include "diagnostics/program_layout.h"
+
+#include <algorithm>
+
+namespace {
+
+struct finding {
+    std::size_t index;
+    std::string message;
+};
+
+using findings = std::vector<finding>;
+
+std::string quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
+
+bool draws(std::string_view text) {
+    return text.find_first_of("ao") != nowhere;
+}
+
+// "a -> b", "a = b" or "a → b": the usual ways of writing a rule elsewhere.
+std::string arrowHint(std::string_view rule) {
+    for (std::string_view arrow : {"->", "\xe2\x86\x92", "="}) {
+        const std::size_t at = rule.find(arrow);
+        if (at == nowhere) {
+            continue;
+        }
+        std::string key(rule.substr(0, at));
+        std::string value(rule.substr(at + arrow.size()));
+        key.erase(key.find_last_not_of(" \t") + 1);
+        value.erase(0, value.find_first_not_of(" \t"));
+        return "; write it " + quoted(key + ":" + value);
+    }
+    return "";
+}
+
+void checkBraces(std::string_view text, const programLayout& layout, findings& out) {
+    if (layout.open == nowhere && layout.close == nowhere) {
+        out.push_back({0, "no rules block: without \"{\" and \"}\" the rules are drawn with the "
+                          "string, and a click on them rewrites the rules themselves"});
+    } else if (layout.open == nowhere) {
+        out.push_back({layout.close, "\"}\" has no \"{\" before it: the rules in front of it "
+                                     "are drawn as part of the string"});
+    } else if (layout.close == nowhere) {
+        out.push_back({layout.open, "\"{\" is never closed by \"}\": nothing from here on is "
+                                    "drawn"});
+    } else if (layout.close < layout.open) {
+        out.push_back({layout.close, "the first \"}\" comes before the first \"{\": a click can "
+                                     "rewrite the rules themselves"});
+    } else {
+        const std::size_t later = text.find('{', layout.stringStart);
+        if (later != nowhere && text.find('}', later) == nowhere) {
+            out.push_back({later, "\"{\" is never closed by \"}\": nothing from here on is "
+                                  "drawn"});
+        }
+    }
+}
+
+// Returns false once a rule is written so that the lookups misread the rest.
+bool checkShape(const writtenRule& rule, bool semicolonAfterBlock, findings& out) {
+    if (rule.text.empty()) {
+        out.push_back({rule.start, "\";\" with no rule before it: the rules from here on are "
+                                   "misread"});
+        return false;
+    }
+    if (!rule.closed) {
+        const std::string tail = rule.colon == nowhere ? ", nor \":\"" : "";
+        const std::string effect =
+            semicolonAfterBlock ? "its value runs on past \"}\"" : "it is never applied";
+        out.push_back({rule.start, "rule " + quoted(rule.text) + " has no \";\"" + tail + ": " +
+                                       effect + arrowHint(rule.text)});
+        return false;
+    }
+    if (rule.colon == nowhere) {
+        out.push_back({rule.start, "rule " + quoted(rule.text) +
+                                       " has no \":\": the rules from here on are misread" +
+                                       arrowHint(rule.text)});
+        return false;
+    }
+    if (rule.colon == 0) {
+        out.push_back({rule.start, "rule " + quoted(rule.text) +
+                                       " has an empty key: it never "
+                                       "applies"});
+    }
+    return true;
+}
+
+// The rules that the lookups read as written, up to the first misread one.
+std::vector<writtenRule> checkShapes(std::string_view text, const programLayout& layout,
+                                     findings& out) {
+    const bool semicolonAfterBlock =
+        layout.hasBlock() && text.find(';', layout.stringStart) != nowhere;
+    std::vector<writtenRule> readable;
+    for (const writtenRule& rule : layout.rules) {
+        if (!checkShape(rule, semicolonAfterBlock, out)) {
+            break;
+        }
+        readable.push_back(rule);
+    }
+    return readable;
+}
+
+bool occursInAnyValue(std::string_view key, const std::vector<writtenRule>& rules) {
+    return std::any_of(rules.begin(), rules.end(), [key](const writtenRule& rule) {
+        return rule.value().find(key) != nowhere;
+    });
+}
+
+void checkRule(std::size_t at, const std::vector<writtenRule>& rules, const programLayout& layout,
+               findings& out) {
+    const writtenRule& rule = rules[at];
+    const std::string_view key = rule.key();
+    if (key.empty()) {
+        return;
+    }
+    for (std::size_t before = 0; before < at; ++before) {
+        const std::string_view earlier = rules[before].key();
+        if (!earlier.empty() && key.substr(0, earlier.size()) == earlier) {
+            out.push_back({rule.start, "rule " + quoted(key) + " never applies: rule " +
+                                           quoted(earlier) + " before it matches first"});
+            break;
+        }
+    }
+    if (layout.hasBlock() && layout.drawn.find(key) == nowhere && !occursInAnyValue(key, rules)) {
+        out.push_back(
+            {rule.start, "key " + quoted(key) + " occurs neither in the string nor in any value"});
+    }
+    if (!rule.value().empty() && !draws(rule.value())) {
+        out.push_back({rule.start + rule.colon + 1,
+                       "the value of rule " + quoted(key) +
+                           " has no \"a\" or \"o\": what it writes draws nothing"});
+    }
+    // A rewrite never reaches what comes before the first "}".
+    const bool rewritten = layout.close == nowhere || rule.start > layout.close;
+    if (rewritten && rule.value().find(key) != nowhere) {
+        out.push_back({rule.start, "rule " + quoted(key) +
+                                       " lies where clicks rewrite and its value holds its key: "
+                                       "it grows with every click on it, without bound"});
+    }
+}
+
+void checkString(std::string_view text, const programLayout& layout, findings& out) {
+    if (!layout.hasBlock()) {
+        return;
+    }
+    const std::size_t at = layout.drawn.empty() ? layout.close : layout.stringStart;
+    if (!draws(layout.drawn)) {
+        out.push_back({at, "the string has no \"a\" or \"o\": it draws nothing, and nothing can "
+                           "be clicked"});
+    } else if (layout.drawn.find('a') == nowhere) {
+        out.push_back({at, "the string has no \"a\": there is no segment to click"});
+    }
+    const std::size_t stray = text.find_first_of(":;", layout.stringStart);
+    if (stray != nowhere) {
+        out.push_back({stray, quoted(text.substr(stray, 1)) +
+                                  " in the string: rules belong between \"{\" and \"}\""});
+    }
+}
+
+bool inAnyKey(char symbol, const std::vector<writtenRule>& rules) {
+    return std::any_of(rules.begin(), rules.end(), [symbol](const writtenRule& rule) {
+        return rule.key().find(symbol) != nowhere;
+    });
+}
+
+// Symbols of textbook L-systems that mean nothing here; F and G are flagged
+// even as keys, since a plant of them never draws a line.
+void checkTextbookSymbols(std::string_view text, const std::vector<writtenRule>& rules,
+                          findings& out) {
+    struct textbookSymbol {
+        char symbol;
+        bool evenAsKey;
+        const char* meaning;
+    };
+    static constexpr textbookSymbol symbols[] = {
+        {'F', true, "draws nothing here: a segment is \"a\""},
+        {'G', true, "draws nothing here: a segment is \"a\""},
+        {'f', false, "does nothing here: there is no move without drawing"},
+        {'&', false, "does nothing here: the turtle turns only with \"+\" and \"-\""},
+        {'^', false, "does nothing here: the turtle turns only with \"+\" and \"-\""},
+        {'!', false, "does nothing here: lines have one width"},
+        {'\'', false, "does nothing here: lines have one colour"},
+    };
+    for (const textbookSymbol& entry : symbols) {
+        const std::size_t at = text.find(entry.symbol);
+        if (at != nowhere && (entry.evenAsKey || !inAnyKey(entry.symbol, rules))) {
+            out.push_back({at, quoted(std::string(1, entry.symbol)) + " " + entry.meaning});
+        }
+    }
+}
+
+} // namespace
+
+std::vector<programDiagnostic> diagnoseProgram(std::string_view contents) {
+    const joinedLines lines(contents);
+    const std::string& text = lines.text();
+    const programLayout layout = layOut(text);
+    findings found;
+    checkBraces(text, layout, found);
+    const std::vector<writtenRule> rules = checkShapes(text, layout, found);
+    for (std::size_t at = 0; at < rules.size(); ++at) {
+        checkRule(at, rules, layout, found);
+    }
+    checkString(text, layout, found);
+    checkTextbookSymbols(text, rules, found);
+
+    std::stable_sort(found.begin(), found.end(),
+                     [](const finding& a, const finding& b) { return a.index < b.index; });
+    std::vector<programDiagnostic> diagnostics;
+    for (finding& each : found) {
+        const fileSpot spot = lines.spotOf(each.index);
+        diagnostics.push_back({spot.line, spot.column, std::move(each.message)});
+    }
+    return diagnostics;
+}
+
+std::string formatDiagnostic(std::string_view name, const programDiagnostic& diagnostic) {
+    return std::string(name) + ":" + std::to_string(diagnostic.line) + ":" +
+           std::to_string(diagnostic.column) + ": " + diagnostic.message;
+}

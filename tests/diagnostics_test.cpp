@@ -1,0 +1,119 @@
+// The diagnostics of likely mistakes: a table of mistake files against the
+// lines they give, clean files (every bundled example) against none, and
+// positions in lines of the file.
+#include "app/core/program_file.h"
+#include "diagnostics/diagnostics.h"
+#include "diagnostics/joined_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace {
+
+std::vector<std::string> linesFor(const std::string& contents) {
+    std::vector<std::string> lines;
+    for (const programDiagnostic& diagnostic : diagnoseProgram(contents)) {
+        lines.push_back(formatDiagnostic("p", diagnostic));
+    }
+    return lines;
+}
+
+TEST(Diagnostics, CommonMistakesGiveOneLineEachAtTheirPosition) {
+    const struct {
+        const char* contents;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"{a:a[+a]a}a", {"p:1:2: rule \"a:a[+a]a\" has no \";\": it is never applied"}},
+        {"{a:aa;c:d}\nx;c",
+         {"p:1:7: rule \"c:d\" has no \";\": its value runs on past \"}\"",
+          "p:2:1: the string has no \"a\" or \"o\": it draws nothing, and nothing can be clicked",
+          "p:2:2: \";\" in the string: rules belong between \"{\" and \"}\""}},
+        {"{a -> a[+a]a;}a",
+         {"p:1:2: rule \"a -> a[+a]a\" has no \":\": the rules from here on are misread; write "
+          "it \"a:a[+a]a\""}},
+        {"{a:a;;b:a;}ab",
+         {"p:1:6: \";\" with no rule before it: the rules from here on are "
+          "misread"}},
+        {"{:a;a:aa;}a", {"p:1:2: rule \":a\" has an empty key: it never applies"}},
+        {"a:a[+a]a;a",
+         {"p:1:1: no rules block: without \"{\" and \"}\" the rules are drawn with the string, "
+          "and a click on them rewrites the rules themselves",
+          "p:1:1: rule \"a\" lies where clicks rewrite and its value holds its key: it grows "
+          "with every click on it, without bound"}},
+        {"a:aa;}a",
+         {"p:1:6: \"}\" has no \"{\" before it: the rules in front of it are drawn "
+          "as part of the string"}},
+        {"{a:aa;\na", {"p:1:1: \"{\" is never closed by \"}\": nothing from here on is drawn"}},
+        {"}{a:aa;}a",
+         {"p:1:1: the first \"}\" comes before the first \"{\": a click can "
+          "rewrite the rules themselves"}},
+        {"{a:aa;}a[+a]{a",
+         {"p:1:13: \"{\" is never closed by \"}\": nothing from here on is "
+          "drawn"}},
+        {"{F:FF;}\nF",
+         {"p:1:2: \"F\" draws nothing here: a segment is \"a\"",
+          "p:1:4: the value of rule \"F\" has no \"a\" or \"o\": what it writes draws nothing",
+          "p:2:1: the string has no \"a\" or \"o\": it draws nothing, and nothing can be "
+          "clicked"}},
+        {"{a:aa;x:a[&x]f;}\nax",
+         {"p:1:11: \"&\" does nothing here: the turtle turns only with \"+\" and \"-\"",
+          "p:1:14: \"f\" does nothing here: there is no move without drawing"}},
+        {"{a:a[+a]a;b:a;}a",
+         {"p:1:11: key \"b\" occurs neither in the string nor in any "
+          "value"}},
+        {"{a:aa;ab:a;}ab",
+         {"p:1:7: rule \"ab\" never applies: rule \"a\" before it matches "
+          "first"}},
+        {"{a:x;}a",
+         {"p:1:4: the value of rule \"a\" has no \"a\" or \"o\": what it writes "
+          "draws nothing"}},
+        {"{x:ao;}\r\n\r\nxo", {"p:3:1: the string has no \"a\": there is no segment to click"}},
+        {"{a:aa;}",
+         {"p:1:7: the string has no \"a\" or \"o\": it draws nothing, and nothing "
+          "can be clicked"}},
+    };
+    for (const auto& [contents, lines] : cases) {
+        SCOPED_TRACE(contents);
+        EXPECT_EQ(linesFor(contents), lines);
+    }
+}
+
+TEST(Diagnostics, CleanProgramsGiveNothing) {
+    std::vector<std::string> clean = {"{a:a[+a]a;}a", "{a:;x:a[+x]a;}\nax", "{}a",
+                                      "{x:a[\\+/x]_o;}\r\nax|o"};
+    for (const auto& entry : std::filesystem::directory_iterator(SPROUT_SOURCE_DIR "/examples")) {
+        std::ifstream file(entry.path(), std::ios::binary);
+        clean.emplace_back(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    ASSERT_GT(clean.size(), 10u);
+    for (const std::string& contents : clean) {
+        SCOPED_TRACE(contents);
+        EXPECT_EQ(linesFor(contents), std::vector<std::string>{});
+    }
+}
+
+TEST(Diagnostics, JoinsLinesExactlyAsLoadingDoes) {
+    for (const std::string contents :
+         {"ab\ncd", "ab\r\ncd\r\n", "\n\nab\n\n", "a\rb\r", "\r\n", "", "x\r\r\ny"}) {
+        SCOPED_TRACE(contents);
+        std::istringstream stream(contents);
+        std::string line;
+        std::string buff;
+        std::string reason;
+        ASSERT_TRUE(readProgramText(stream, line, buff, reason));
+        EXPECT_EQ(joinedLines(contents).text(), line);
+    }
+    const joinedLines lines("ab\r\n\ncd\n");
+    EXPECT_EQ(lines.spotOf(1).line, 1u);
+    EXPECT_EQ(lines.spotOf(1).column, 2u);
+    EXPECT_EQ(lines.spotOf(2).line, 3u) << "the empty line holds no character";
+    EXPECT_EQ(lines.spotOf(2).column, 1u);
+    EXPECT_EQ(lines.spotOf(4).line, 3u) << "just past the end";
+    EXPECT_EQ(lines.spotOf(4).column, 3u);
+}
+
+} // namespace

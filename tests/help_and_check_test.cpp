@@ -1,0 +1,93 @@
+// What a newcomer types first: --help and --version of both programs, and
+// sprout-render --check on good and bad files, run as real processes.
+#include "tests/support/child_process.h"
+#include "tests/support/temporary_directory.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+const std::string viewer = SPROUT_BINARY_DIR "/app/sprout";
+const std::string renderer = SPROUT_BINARY_DIR "/tools/sprout-render";
+
+processResult run(std::vector<std::string> arguments) {
+    processOptions options;
+    options.environment["SDL_VIDEODRIVER"] = "nonexistent";
+    return runProcess(arguments, options);
+}
+
+void expectExit(const processResult& result, int status) {
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_TRUE(result.exited) << "signal " << result.status;
+    EXPECT_EQ(result.status, status) << result.err;
+}
+
+TEST(HelpAndVersion, BothProgramsAnswerOnStandardOutput) {
+    const processResult viewerVersion = run({viewer, "--version"});
+    expectExit(viewerVersion, 0);
+    EXPECT_EQ(viewerVersion.out, "sprout " SPROUT_VERSION "\n");
+    const processResult renderVersion = run({renderer, "--version"});
+    expectExit(renderVersion, 0);
+    EXPECT_EQ(renderVersion.out, "sprout-render " SPROUT_VERSION "\n");
+
+    const processResult viewerHelp = run({viewer, "--help"});
+    expectExit(viewerHelp, 0);
+    EXPECT_EQ(viewerHelp.out.rfind("usage: sprout FILE\n", 0), 0u);
+    EXPECT_NE(viewerHelp.out.find("point at the tip of a segment and click"), std::string::npos);
+    EXPECT_NE(viewerHelp.out.find("Exit status"), std::string::npos);
+    EXPECT_EQ(viewerHelp.err, "");
+
+    const processResult renderHelp = run({renderer, "--help"});
+    expectExit(renderHelp, 0);
+    for (const char* option :
+         {"--grow N", "--click X,Y", "--pointer X,Y", "--scale K", "--print-text", "--delay MS",
+          "--check FILE", "--help", "--version"}) {
+        EXPECT_NE(renderHelp.out.find(std::string("\n  ") + option), std::string::npos) << option;
+    }
+    EXPECT_NE(renderHelp.out.find("\nExit status: 0"), std::string::npos);
+}
+
+TEST(HelpAndVersion, AFileNamedLikeAnOptionIsReachedByItsPath) {
+    temporaryDirectory directory;
+    directory.write("--help", "{a:aa;}a\n");
+    processOptions options;
+    options.environment["SDL_VIDEODRIVER"] = "nonexistent";
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(directory.path());
+    const processResult result = runProcess({viewer, "./--help"}, options);
+    std::filesystem::current_path(before);
+    expectExit(result, 1);
+    EXPECT_EQ(result.out, "{a:aa;}a\n") << "read and echoed, then no window";
+}
+
+TEST(Check, ReportsMistakesOnStandardOutputAndSaysSoInItsStatus) {
+    temporaryDirectory directory;
+    const std::string bad = directory.write("bad.txt", "{a:a[+a]a}\na\n");
+    const processResult mistakes = run({renderer, "--check", bad});
+    expectExit(mistakes, 1);
+    EXPECT_EQ(mistakes.out, bad + ":1:2: rule \"a:a[+a]a\" has no \";\": it is never applied\n");
+    EXPECT_EQ(mistakes.err, "");
+
+    const processResult clean =
+        run({renderer, "--check", SPROUT_SOURCE_DIR "/examples/fractal-plant.txt"});
+    expectExit(clean, 0);
+    EXPECT_EQ(clean.out, "");
+
+    const processResult missing = run({renderer, "--check", directory.path() + "/none.txt"});
+    expectExit(missing, 1);
+    EXPECT_EQ(missing.err, "sprout-render: cannot open " + directory.path() +
+                               "/none.txt: No such file or directory\n");
+    const processResult folder = run({renderer, "--check", directory.path()});
+    expectExit(folder, 1);
+    EXPECT_EQ(folder.err, "sprout-render: cannot open " + directory.path() + ": Is a directory\n");
+
+    for (const std::vector<std::string>& wrong : {std::vector<std::string>{renderer, "--check"},
+                                                  {renderer, "--check", bad, "out.png"},
+                                                  {renderer, "--check", bad, "--grow", "2"}}) {
+        expectExit(run(wrong), 2);
+    }
+}
+
+} // namespace

@@ -1,0 +1,9 @@
+// sprout-render --check: the likely mistakes in a program file, one line each
+// on standard output.
+#pragma once
+
+#include <string>
+
+// Returns the exit status: 0 when there is nothing to say, 1 when something
+// was found or the file cannot be read (then one line on standard error).
+int checkProgramFile(const std::string& path);
