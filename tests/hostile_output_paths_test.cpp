@@ -179,31 +179,42 @@ TEST_P(OutputPath, PathsThatCannotTakeAPictureAreReportedAndKeptAsTheyWere) {
     expectRefused(render({program, "", "--grow", "2"}), "", "No such file or directory");
 }
 
-TEST_P(OutputPath, DirectoryThatCannotBeWrittenKeepsTheOldPicture) {
-    // The old file may be writable, but a whole picture can only appear
-    // beside it: it stays as it was rather than be left half written.
+TEST_P(OutputPath, WhatMayNotBeWrittenKeepsTheOldPicture) {
+    // A file in a directory that cannot be written may itself be writable,
+    // but a whole picture can only appear beside it: it stays as it was
+    // rather than be left half written. A read-only file in a directory that
+    // can be written is kept too, as writing it in place would keep it.
     const std::string locked = directory.path() + "/locked";
+    const std::string open = directory.path() + "/open";
     std::filesystem::create_directory(locked);
-    const std::string old = locked + "/old" + GetParam();
-    { std::ofstream(old) << "the previous picture"; }
-    ASSERT_EQ(chmod(old.c_str(), 0666), 0);
+    std::filesystem::create_directory(open);
+    const std::string inLocked = locked + "/old" + GetParam();
+    const std::string readOnly = open + "/old" + GetParam();
+    for (const auto& [file, mode] : {std::pair{inLocked, 0666}, std::pair{readOnly, 0444}}) {
+        { std::ofstream(file) << "the previous picture"; }
+        ASSERT_EQ(chmod(file.c_str(), static_cast<mode_t>(mode)), 0);
+    }
     ASSERT_EQ(chmod(locked.c_str(), 0555), 0);
+    ASSERT_EQ(chmod(open.c_str(), 0777), 0);
     ASSERT_EQ(chmod(directory.path().c_str(), 0755), 0);
     ASSERT_EQ(chmod(program.c_str(), 0644), 0);
-    std::vector<std::string> argv{renderer, program, old, "--grow", "2"};
-    if (geteuid() == 0) {
-        // Root writes into any directory: run as nobody.
-        if (access("/usr/bin/setpriv", X_OK) != 0) {
-            GTEST_SKIP() << "running as root without setpriv";
-        }
-        argv.insert(argv.begin(),
-                    {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+    if (geteuid() == 0 && access("/usr/bin/setpriv", X_OK) != 0) {
+        GTEST_SKIP() << "running as root without setpriv";
     }
-    const processResult result = runProcess(argv);
+    for (const std::string& old : {inLocked, readOnly}) {
+        SCOPED_TRACE(old);
+        std::vector<std::string> argv{renderer, program, old, "--grow", "2"};
+        if (geteuid() == 0) {
+            // Root may write anything: run as nobody.
+            argv.insert(argv.begin(),
+                        {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+        }
+        expectRefused(runProcess(argv), old, "Permission denied");
+        EXPECT_EQ(contentsOf(old), "the previous picture");
+    }
     ASSERT_EQ(chmod(locked.c_str(), 0755), 0);
-    expectRefused(result, old, "Permission denied");
-    EXPECT_EQ(contentsOf(old), "the previous picture");
     EXPECT_EQ(namesIn(locked), std::set<std::string>{"old" + std::string(GetParam())});
+    EXPECT_EQ(namesIn(open), std::set<std::string>{"old" + std::string(GetParam())});
 }
 
 TEST_P(OutputPath, DevicesFifosAndStandardOutputAreWrittenDirectly) {

@@ -96,6 +96,12 @@ bool outputFile::open(std::string& reason) {
     }
     std::optional<mode_t> mode;
     if (stat(target.c_str(), &status) == 0) {
+        // Renaming over a file needs no right to write it: ask as writing
+        // it in place would, so that a file kept read-only stays as it is.
+        if (access(target.c_str(), W_OK) != 0) {
+            reason = systemReason();
+            return false;
+        }
         mode = status.st_mode & 07777;
     }
     replaced = std::make_unique<replacedFile>(target, mode);

@@ -6,7 +6,8 @@
 //
 // A regular file, or the one a chain of symlinks leads to, is replaced
 // atomically: it appears complete or not at all, keeps its mode (a new file
-// gets the mode that creating it gives), and the symlinks stay. Anything else
+// gets the mode that creating it gives), and the symlinks stay; one that may
+// not be written is refused, as writing it in place would be. Anything else
 // (a device, a FIFO, standard output) is written to directly, and a write
 // error there is reported like any other; "-" with standard output closed
 // fails as a bad descriptor. Each failure gives false with `reason` in a few
