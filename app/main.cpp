@@ -16,10 +16,11 @@
 
 namespace {
 
-// The one argument, which may follow "--" so that any name is a file name.
+// The one argument, which may follow "--" so that any name is a file name;
+// "--" alone names none.
 const char* programPath(int argc, char** argv) {
     if (argc == 2) {
-        return argv[1];
+        return std::string_view(argv[1]) == "--" ? nullptr : argv[1];
     }
     if (argc == 3 && std::string_view(argv[1]) == "--") {
         return argv[2];

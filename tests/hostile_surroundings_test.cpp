@@ -107,6 +107,8 @@ TEST(OptionLikeNames, FilesNamedLikeOptionsAreReachedEitherWay) {
         {{"--", "-x"}, 1, "{a:b;}x\n"},
         {{"--", "-x", "--help"}, 1, "invalid argument\n"},
         {{"-x", "--"}, 1, "invalid argument\n"},
+        {{"--"}, 1, "invalid argument\n"},
+        {{"--", "--"}, 1, ""},
     };
     for (const auto& [arguments, status, out] : cases) {
         SCOPED_TRACE(testing::PrintToString(arguments));
