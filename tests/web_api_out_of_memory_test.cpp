@@ -2,9 +2,7 @@
 // step; the page's interface never lets the failure escape.
 #include "web/sprout_api.h"
 
-// The replaced operator new of this program: it must be defined in exactly
-// one of its files.
-#include "tests/fuzz/allocation_cap.cpp"
+#include "tests/fuzz/allocation_cap.h"
 
 #include <gtest/gtest.h>
 
