@@ -4,6 +4,7 @@
 #include "app/core/program_file.h"
 #include "diagnostics/diagnostics.h"
 #include "diagnostics/joined_lines.h"
+#include "tests/support/random_text.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,31 @@ TEST(Diagnostics, CleanProgramsGiveNothing) {
     for (const std::string& contents : clean) {
         SCOPED_TRACE(contents);
         EXPECT_EQ(linesFor(contents), std::vector<std::string>{});
+    }
+}
+
+TEST(Diagnostics, AnyBytesGiveOrderedPositionsInsideTheFile) {
+    randomText random(13);
+    for (int round = 0; round < 3000; ++round) {
+        const std::string contents = random.pick("{}:;a[]+Fxo-> \r\n\xe2\x86\x92", 0, 40);
+        SCOPED_TRACE(::testing::PrintToString(contents));
+        std::size_t lineCount = 1;
+        for (char c : contents) {
+            lineCount += c == '\n';
+        }
+        std::size_t line = 1;
+        std::size_t column = 1;
+        for (const programDiagnostic& diagnostic : diagnoseProgram(contents)) {
+            ASSERT_GE(diagnostic.line, 1u);
+            ASSERT_LE(diagnostic.line, lineCount);
+            ASSERT_GE(diagnostic.column, 1u);
+            ASSERT_LE(diagnostic.column, contents.size() + 1);
+            ASSERT_TRUE(diagnostic.line > line ||
+                        (diagnostic.line == line && diagnostic.column >= column));
+            ASSERT_FALSE(diagnostic.message.empty());
+            line = diagnostic.line;
+            column = diagnostic.column;
+        }
     }
 }
 

@@ -90,4 +90,24 @@ TEST(Check, ReportsMistakesOnStandardOutputAndSaysSoInItsStatus) {
     }
 }
 
+TEST(Check, TheViewerSaysNothingAboutMistakes) {
+    // On the dummy driver the window runs until the deadline; all it may have
+    // said by then is the echo.
+    temporaryDirectory directory;
+    processOptions options;
+    options.environment["SDL_VIDEODRIVER"] = "dummy";
+    options.environment["SDL_AUDIODRIVER"] = "dummy";
+    for (const std::string contents :
+         {"{F:FF;}F", "{a:a[+a]a}a", "{a -> a[+a]a;}a", "a:a[+a]a;a", "{:a;}a", "{a:x;}x"}) {
+        SCOPED_TRACE(contents);
+        const std::string file = directory.write("mistake.txt", contents);
+        EXPECT_EQ(run({renderer, "--check", file}).status, 1);
+        const processResult viewed =
+            runProcess({viewer, file}, options, std::chrono::milliseconds(700));
+        EXPECT_TRUE(viewed.timedOut) << "still running";
+        EXPECT_EQ(viewed.out, contents + "\n");
+        EXPECT_EQ(viewed.err, "");
+    }
+}
+
 } // namespace
