@@ -43,7 +43,7 @@ TEST(HelpAndVersion, BothProgramsAnswerOnStandardOutput) {
     expectExit(renderHelp, 0);
     for (const char* option :
          {"--grow N", "--click X,Y", "--pointer X,Y", "--scale K", "--print-text", "--delay MS",
-          "--check FILE", "--help", "--version"}) {
+          "--check FILE", "--help", "--version", "-- "}) {
         EXPECT_NE(renderHelp.out.find(std::string("\n  ") + option), std::string::npos) << option;
     }
     EXPECT_NE(renderHelp.out.find("\nExit status: 0"), std::string::npos);

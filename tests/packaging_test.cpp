@@ -61,6 +61,16 @@ TEST(Packaging, InstalledProgramsRunWithTheirManualPagesAndExamples) {
     const processResult page = runProcess(
         {"/bin/sh", "-c", "gzip -dc \"$0\"", root + "/usr/share/man/man1/sprout-render.1.gz"});
     EXPECT_EQ(page.out, contentsOf(SPROUT_SOURCE_DIR "/man/sprout-render.1"));
+
+    // Written by hand beside the project's version, so they must move with it.
+    for (const char* page : {"/man/sprout.1", "/man/sprout-render.1"}) {
+        const std::string text = contentsOf(std::string(SPROUT_SOURCE_DIR) + page);
+        EXPECT_NE(text.substr(0, text.find('\n')).find("\"sprout " SPROUT_VERSION "\""),
+                  std::string::npos)
+            << page;
+    }
+    const std::string changelog = contentsOf(SPROUT_SOURCE_DIR "/packaging/changelog.Debian");
+    EXPECT_EQ(changelog.rfind("sprout (" SPROUT_VERSION "-1) ", 0), 0u) << changelog;
 }
 
 TEST(Packaging, ScriptsFromAnotherDirectoryPackageAndRunOneBuild) {
