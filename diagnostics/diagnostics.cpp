@@ -1,6 +1,7 @@
 #include "diagnostics/diagnostics.h"
 
 #include "diagnostics/joined_lines.h"
+#include "diagnostics/key_index.h"
 #include "diagnostics/program_layout.h"
 
 #include <algorithm>
@@ -104,28 +105,19 @@ std::vector<writtenRule> checkShapes(std::string_view text, const programLayout&
     return readable;
 }
 
-bool occursInAnyValue(std::string_view key, const std::vector<writtenRule>& rules) {
-    return std::any_of(rules.begin(), rules.end(), [key](const writtenRule& rule) {
-        return rule.value().find(key) != nowhere;
-    });
-}
-
-void checkRule(std::size_t at, const std::vector<writtenRule>& rules, const programLayout& layout,
-               findings& out) {
+void checkRule(std::size_t at, const std::vector<writtenRule>& rules, const keyIndex& keys,
+               const programLayout& layout, findings& out) {
     const writtenRule& rule = rules[at];
     const std::string_view key = rule.key();
     if (key.empty()) {
         return;
     }
-    for (std::size_t before = 0; before < at; ++before) {
-        const std::string_view earlier = rules[before].key();
-        if (!earlier.empty() && key.substr(0, earlier.size()) == earlier) {
-            out.push_back({rule.start, "rule " + quoted(key) + " never applies: rule " +
-                                           quoted(earlier) + " before it matches first"});
-            break;
-        }
+    const std::size_t earlier = keys.firstPrefixBefore(at);
+    if (earlier != nowhere) {
+        out.push_back({rule.start, "rule " + quoted(key) + " never applies: rule " +
+                                       quoted(rules[earlier].key()) + " before it matches first"});
     }
-    if (layout.hasBlock() && layout.drawn.find(key) == nowhere && !occursInAnyValue(key, rules)) {
+    if (layout.hasBlock() && !keys.occurs(at)) {
         out.push_back(
             {rule.start, "key " + quoted(key) + " occurs neither in the string nor in any value"});
     }
@@ -136,10 +128,24 @@ void checkRule(std::size_t at, const std::vector<writtenRule>& rules, const prog
     }
     // A rewrite never reaches what comes before the first "}".
     const bool rewritten = layout.close == nowhere || rule.start > layout.close;
-    if (rewritten && rule.value().find(key) != nowhere) {
+    if (rewritten && containsText(rule.value(), key)) {
         out.push_back({rule.start, "rule " + quoted(key) +
                                        " lies where clicks rewrite and its value holds its key: "
                                        "it grows with every click on it, without bound"});
+    }
+}
+
+// Every readable rule against all the others, through one index of the keys.
+void checkRules(const std::vector<writtenRule>& rules, const programLayout& layout, findings& out) {
+    std::vector<std::string_view> keys;
+    std::vector<std::string_view> texts = {layout.drawn};
+    for (const writtenRule& rule : rules) {
+        keys.push_back(rule.key());
+        texts.push_back(rule.value());
+    }
+    const keyIndex index(keys, texts);
+    for (std::size_t at = 0; at < rules.size(); ++at) {
+        checkRule(at, rules, index, layout, out);
     }
 }
 
@@ -202,9 +208,7 @@ std::vector<programDiagnostic> diagnoseProgram(std::string_view contents) {
     findings found;
     checkBraces(text, layout, found);
     const std::vector<writtenRule> rules = checkShapes(text, layout, found);
-    for (std::size_t at = 0; at < rules.size(); ++at) {
-        checkRule(at, rules, layout, found);
-    }
+    checkRules(rules, layout, found);
     checkString(text, layout, found);
     checkTextbookSymbols(text, rules, found);
 

@@ -74,7 +74,7 @@ TEST(Packaging, InstalledProgramsRunWithTheirManualPagesAndExamples) {
 }
 
 TEST(Packaging, ScriptsFromAnotherDirectoryPackageAndRunOneBuild) {
-    for (const char* tool : {"cpack", "dpkg-deb", "dpkg-shlibdeps", "lintian"}) {
+    for (const char* tool : {"cpack", "dpkg-deb", "dpkg-shlibdeps", "objdump", "file", "lintian"}) {
         if (!onPath(tool)) {
             GTEST_SKIP() << tool << " is not installed";
         }
