@@ -90,19 +90,16 @@ bool checkShape(const writtenRule& rule, bool semicolonAfterBlock, findings& out
     return true;
 }
 
-// The rules that the lookups read as written, up to the first misread one.
-std::vector<writtenRule> checkShapes(std::string_view text, const programLayout& layout,
-                                     findings& out) {
-    const bool semicolonAfterBlock =
-        layout.hasBlock() && text.find(';', layout.stringStart) != nowhere;
-    std::vector<writtenRule> readable;
-    for (const writtenRule& rule : layout.rules) {
-        if (!checkShape(rule, semicolonAfterBlock, out)) {
-            break;
-        }
-        readable.push_back(rule);
+// Keeps the rules that the lookups read as written, up to the first misread
+// one, and drops the rest in place (a file may hold millions).
+void checkShapes(std::string_view text, std::vector<writtenRule>& rules, bool hasBlock,
+                 std::size_t stringStart, findings& out) {
+    const bool semicolonAfterBlock = hasBlock && text.find(';', stringStart) != nowhere;
+    std::size_t readable = 0;
+    while (readable < rules.size() && checkShape(rules[readable], semicolonAfterBlock, out)) {
+        ++readable;
     }
-    return readable;
+    rules.resize(readable);
 }
 
 void checkRule(std::size_t at, const std::vector<writtenRule>& rules, const keyIndex& keys,
@@ -204,13 +201,13 @@ void checkTextbookSymbols(std::string_view text, const std::vector<writtenRule>&
 std::vector<programDiagnostic> diagnoseProgram(std::string_view contents) {
     const joinedLines lines(contents);
     const std::string& text = lines.text();
-    const programLayout layout = layOut(text);
+    programLayout layout = layOut(text);
     findings found;
     checkBraces(text, layout, found);
-    const std::vector<writtenRule> rules = checkShapes(text, layout, found);
-    checkRules(rules, layout, found);
+    checkShapes(text, layout.rules, layout.hasBlock(), layout.stringStart, found);
+    checkRules(layout.rules, layout, found);
     checkString(text, layout, found);
-    checkTextbookSymbols(text, rules, found);
+    checkTextbookSymbols(text, layout.rules, found);
 
     std::stable_sort(found.begin(), found.end(),
                      [](const finding& a, const finding& b) { return a.index < b.index; });
