@@ -83,6 +83,11 @@ TEST(Check, ReportsMistakesOnStandardOutputAndSaysSoInItsStatus) {
     expectExit(folder, 1);
     EXPECT_EQ(folder.err, "sprout-render: cannot open " + directory.path() + ": Is a directory\n");
 
+    const processResult full =
+        run({"/bin/sh", "-c", "exec \"$0\" --check \"$1\" >/dev/full", renderer, bad});
+    expectExit(full, 1);
+    EXPECT_EQ(full.err, "sprout-render: cannot write standard output: No space left on device\n");
+
     for (const std::vector<std::string>& wrong : {std::vector<std::string>{renderer, "--check"},
                                                   {renderer, "--check", bad, "out.png"},
                                                   {renderer, "--check", bad, "--grow", "2"}}) {

@@ -36,8 +36,8 @@ const char* renderHelp() {
            "  --version       print the version\n"
            "\n"
            "Exit status: 0 on success and for a --check with nothing to say; 1 when\n"
-           "FILE cannot be read, OUT cannot be written, or --check has found\n"
-           "something; 2 for wrong arguments.\n";
+           "FILE cannot be read, OUT or standard output cannot be written, or --check\n"
+           "has found something; 2 for wrong arguments.\n";
 }
 
 namespace {
