@@ -191,6 +191,7 @@ TEST(WebApi, HugeGrowStopsOnceTheTextSettles) {
 TEST(WebApi, UndoAndRedoWalkClicksAndOpens) {
     session page;
     page.open("{a:aa;}a");
+    EXPECT_EQ(sprout_can_undo(page.s), 0) << "the empty start is no step to go back to";
     sprout_move(page.s, 255, 501);
     ASSERT_EQ(sprout_press(page.s), 1);
     const std::string grown = page.text();

@@ -30,12 +30,20 @@ void growSettling(std::string& line, std::uint64_t generations, std::ostream& co
 
 } // namespace
 
-webSession::webSession(std::size_t historyBudget) : history(historyBudget) {
+webSession::webSession(std::size_t budget) : historyBudget(budget), history(budget) {
     open("");
+    startingStep = true;
 }
 
 void webSession::pushStep(programStep step) {
-    history.push(std::move(step));
+    if (startingStep) {
+        programHistory fresh(historyBudget);
+        fresh.push(std::move(step));
+        history = std::move(fresh);
+        startingStep = false;
+    } else {
+        history.push(std::move(step));
+    }
     ++textVersion;
     stale = true;
 }

@@ -35,7 +35,7 @@ class webSession {
   public:
     static constexpr std::size_t defaultHistoryBudget = std::size_t{256} << 20;
 
-    explicit webSession(std::size_t historyBudget = defaultHistoryBudget);
+    explicit webSession(std::size_t budget = defaultHistoryBudget);
 
     // Opens file bytes as a new step, with nothing grown or clicked.
     void open(std::string_view fileBytes);
@@ -72,7 +72,11 @@ class webSession {
   private:
     void pushStep(programStep step);
 
+    std::size_t historyBudget;
     programHistory history;
+    // The empty text the session starts with, before anything was opened: the
+    // first open replaces it, so that undo never goes back to nothing.
+    bool startingStep = true;
     offscreenFrame frame;
     bool pointerSeen = false;
     int pointerX = 0;

@@ -100,6 +100,8 @@ function drawFrame() {
     page.context.putImageData(page.image, 0, 0);
     ++page.drawCount;
     $("sprout").dataset.drawn = String(page.drawCount);
+    // The command line renders what the canvas shows, pointer included.
+    updateCommand();
   }
   showStatus(null);
   schedulePreview();
@@ -185,6 +187,10 @@ function showEditorText() {
 function updateShare() {
   const fragment = zeroTerminated(api("share"));
   $("share-link").value = `${location.origin}${location.pathname}#${fragment}`;
+  updateCommand();
+}
+
+function updateCommand() {
   $("share-command").value = zeroTerminated(api("command", commandNames.program, commandNames.picture));
 }
 
@@ -222,7 +228,13 @@ async function openFragment(fragment) {
   const outcome = api("open_fragment", bytes.length);
   if (outcome === 2) {
     const name = zeroTerminated(api("message"));
-    const example = await openExample(name);
+    let example;
+    try {
+      example = await openExample(name);
+    } catch (error) {
+      showMessage(`cannot open the link: ${error.message}`);
+      return false;
+    }
     if (!putInput(example) || !api("open_example", example.length)) return false;
     $("examples").value = name;
   } else if (outcome !== 1) {
@@ -334,7 +346,13 @@ function listenToFiles() {
     option.textContent = name;
     menu.append(option);
   }
-  menu.addEventListener("change", async () => openBytes(await openExample(menu.value)));
+  menu.addEventListener("change", async () => {
+    try {
+      openBytes(await openExample(menu.value));
+    } catch (error) {
+      showMessage(error.message);
+    }
+  });
 }
 
 // --- saving, sharing, undo -------------------------------------------------------
