@@ -427,6 +427,7 @@ async function start() {
     if (message) showMessage(message);
   }
   canvas.dataset.ready = "true";
+  performance.mark("sprout-ready");
   if ("serviceWorker" in navigator && location.protocol !== "file:") {
     navigator.serviceWorker.register("offline.js").catch(() => {});
   }
