@@ -213,3 +213,17 @@ test("idle, the page asks for no frames and no timers, and draws only when somet
   assert.equal(await tab.drawCount(), drawn);
   await tab.tab.close();
 });
+
+test("once loaded, the page opens again without a network", async () => {
+  const tab = await run.open("#example=weed");
+  await tab.tab.evaluate(() => navigator.serviceWorker.ready.then(() => undefined));
+  // The worker keeps the files as it installs; the page's own requests fill in the rest.
+  await tab.tab.reload();
+  await tab.tab.waitForSelector("#sprout[data-ready]");
+  await tab.tab.setOfflineMode(true);
+  await tab.tab.reload();
+  await tab.tab.waitForSelector("#sprout[data-ready]", { timeout: 20000 });
+  const native = run.render(join(examples, "weed.txt"), []);
+  assert.equal(firstDifference(await tab.indices(), native), null);
+  await tab.tab.close();
+});
