@@ -223,4 +223,14 @@ TEST(WebApi, HistoryKeepsEveryStepUntilTheBudgetThenDropsTheOldest) {
     EXPECT_EQ(history.current().line.size(), 5000u);
 }
 
+TEST(WebApi, CheckTellsTheLikelyMistakesOfTheSource) {
+    session page;
+    page.open("{a:a[+a]a;}\na[-a]a\n");
+    EXPECT_STREQ(sprout_check(page.s), "");
+    page.open("{a->a[+a]a;}\na\n");
+    EXPECT_STREQ(sprout_check(page.s),
+                 "1:2: rule \"a->a[+a]a\" has no \":\": the rules from here on are "
+                 "misread; write it \"a:a[+a]a\"\n");
+}
+
 } // namespace

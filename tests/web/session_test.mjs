@@ -150,12 +150,16 @@ test("the status line tells exactly what a click gives", async () => {
   await tab.tab.close();
 });
 
-test("an edit is drawn once typing pauses", async () => {
+test("an edit is drawn once typing pauses, with what sprout-render --check says of it", async () => {
   const tab = await run.open("#example=bush");
+  await tab.type("#editor", "{a->a[+a]a;}\na");
+  await waitForStatus(tab, /^13 symbols/);
+  assert.match(await tab.text("#check"), /^1:2: rule "a->a\[\+a\]a" has no ":"/);
   await tab.type("#editor", "{a:a[+a]a;}\na[-a]a");
   await waitForStatus(tab, /^17 symbols/);
   const native = run.render(run.file("typed.txt", "{a:a[+a]a;}\na[-a]a\n"), []);
   assert.equal(firstDifference(await tab.indices(), native), null);
+  assert.equal(await tab.tab.$eval("#check", (check) => check.hidden), true);
   await tab.tab.close();
 });
 

@@ -151,6 +151,7 @@ function afterStep({ fromEditor = false } = {}) {
   $("history").textContent = `Undo keeps every step until they hold 256 MiB; now ${held.toFixed(1)} MiB.`;
   // The editor keeps its own text, and its caret, after an edit of its own.
   if (!fromEditor) showEditorText();
+  showCheck();
   updateShare();
   requestFrame();
 }
@@ -182,6 +183,15 @@ function showEditorText() {
     note.hidden = false;
   }
   editor.value = shown;
+}
+
+// What sprout-render --check says about the source; texts too long to edit
+// are not checked either, so that a huge file does not wait for it.
+function showCheck() {
+  const check = $("check");
+  const lines = api("source_size") <= editorLimit ? zeroTerminated(api("check")).trimEnd() : "";
+  check.textContent = lines;
+  check.hidden = lines === "";
 }
 
 function updateShare() {
