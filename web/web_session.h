@@ -59,7 +59,7 @@ class webSession {
     std::size_t selection();
 
     // Exact, by the rewrite itself: remembered until the text or the
-    // selection changes.
+    // selection changes, and a press at the same selection then reuses it.
     clickPreview previewClick();
 
     const std::string& text() const { return history.current().line; }
@@ -71,6 +71,7 @@ class webSession {
 
   private:
     void pushStep(programStep step);
+    pressOutcome pressWithPreview();
 
     std::size_t historyBudget;
     programHistory history;
@@ -86,5 +87,9 @@ class webSession {
     std::uint64_t textVersion = 0;
     std::optional<std::uint64_t> previewVersion;
     clickPreview preview;
+    // What the previewed click gives, kept for the press that follows unless
+    // it is too long to hold beside the text.
+    std::optional<std::string> previewText;
+    static constexpr std::size_t keptPreviewLimit = std::size_t{64} << 20;
     std::string lastRefusal;
 };

@@ -87,8 +87,21 @@ async function measure(repeatCount) {
     // The picture the next click selects on, as the page has drawn it.
     wasm._sprout_picture(s);
   }
+  // The same click after the pointer paused: the status line has worked
+  // out what it gives, and the press takes that text.
+  const warm = [];
+  for (let r = 0; r < repeatCount; ++r) {
+    wasm._sprout_click_symbols(s);
+    const start = performance.now();
+    const outcome = wasm._sprout_press(s);
+    warm.push(performance.now() - start);
+    if (outcome !== 1) throw new Error(`the click gave ${outcome}`);
+    wasm._sprout_undo(s);
+    wasm._sprout_picture(s);
+  }
   wasm._sprout_delete(s);
-  return { symbols, frame, show, click: clicks.sort((a, b) => a - b)[Math.floor(clicks.length / 2)] };
+  const middle = (list) => list.sort((a, b) => a - b)[Math.floor(list.length / 2)];
+  return { symbols, frame, show, click: middle(clicks), warm: middle(warm) };
 }
 
 const run = await startBrowser(values);
@@ -100,14 +113,14 @@ try {
     await tab.tab.close();
   }
   console.log(`page ready ${median(loads).toFixed(0)} ms after navigation (median of ${repeats})`);
-  console.log("| plant | symbols | frame (wasm) | colours + putImageData | click |");
-  console.log("|---|---|---|---|---|");
+  console.log("| plant | symbols | frame (wasm) | colours + putImageData | click | click after a pause |");
+  console.log("|---|---|---|---|---|---|");
   for (const [name, grow] of plants) {
     const tab = await run.open(`#example=${name}&grow=${grow}`);
     const figures = await tab.tab.evaluate(measure, repeats);
     console.log(
       `| ${name} grown ${grow} | ${figures.symbols} | ${figures.frame.toFixed(2)} ms | ` +
-        `${figures.show.toFixed(2)} ms | ${figures.click.toFixed(2)} ms |`,
+        `${figures.show.toFixed(2)} ms | ${figures.click.toFixed(2)} ms | ${figures.warm.toFixed(2)} ms |`,
     );
     await tab.tab.close();
   }
