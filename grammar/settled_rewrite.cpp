@@ -99,7 +99,7 @@ measuredBranch measureBranch(const rulePieces& pieces, const settledRules& rules
 } // namespace
 
 measuredRun measureRun(const rulePieces& pieces, std::string_view text, std::size_t from,
-                       std::size_t limit, long depth) {
+                       std::size_t limit, long long depth) {
     std::optional<keyWindow> window;
     lengthCount count;
     const runEnd end =

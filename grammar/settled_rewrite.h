@@ -25,10 +25,10 @@ struct measuredRun {
 
 // A depth that no branch can close: each part is measured on its own, and
 // whether the branch closes in it is settled afterwards.
-inline constexpr long openDepth = 1L << 40;
+inline constexpr long long openDepth = 1LL << 40;
 
 measuredRun measureRun(const rulePieces& pieces, std::string_view text, std::size_t from,
-                       std::size_t limit, long depth);
+                       std::size_t limit, long long depth);
 
 // Writes what the characters from `from` to `stop` become, writing nothing
 // at or after `room`, and gives the end of what it wrote.
