@@ -158,6 +158,9 @@ class liveFinder {
                std::optional<keyWindow>& window, const settledRules& settled, int count)
         : text_(text), settled_(settled), fixed_(pieces, old, window), count_(count) {}
 
+    // Every position asks: a key or value read from the text may take it.
+    const characterStep& step(unsigned char c) const { return steps_[c]; }
+
     const piece& at(std::size_t position) {
         const piece& found = fixed_.at(position);
         if (found.rule >= 0) {
@@ -210,6 +213,7 @@ class liveFinder {
     int count_;
     std::string value_;
     piece lookedUp_{};
+    std::array<characterStep, 256> steps_ = bracketSteps();
 };
 
 class liveOutput {
@@ -223,6 +227,7 @@ class liveOutput {
             text_->replace(found.keyLength, std::string_view(found.from, found.length));
         }
     }
+    void putShort(const piece& found) { put(found); }
 
   private:
     liveText* text_;

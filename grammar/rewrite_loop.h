@@ -5,8 +5,11 @@
 // to its two helpers, so that the same loop measures, writes, and rewrites
 // a text whose rules change under it:
 //
-//     const piece& finder.at(position)   what the first matching rule puts there
-//     void out.put(piece)                takes that piece
+//     const characterStep& finder.step(c)  c's depth change, and its piece
+//                                          when it takes one whatever follows
+//     const piece& finder.at(position)     what the first matching rule puts there
+//     void out.put(piece)                  takes that piece
+//     void out.putShort(piece)             takes one of at most padding characters
 //
 // It stops at `limit`, or at a "]" that takes the depth below 0 (which is
 // neither examined nor rewritten). A run started at a depth that no branch
@@ -35,24 +38,22 @@ runEnd rewriteRun(std::string_view text, std::size_t position, std::size_t limit
     const char* chars = text.data();
     long lowest = depth;
     while (position < limit) {
-        const char c = chars[position];
-        if (c == '[') {
-            ++depth;
-        } else if (c == ']') {
-            lowest = std::min(lowest, --depth);
-            if (depth < 0) {
-                break;
-            }
+        const auto& step = rules.step(static_cast<unsigned char>(chars[position]));
+        depth += step.depthChange;
+        lowest = std::min(lowest, depth);
+        if (depth < 0) {
+            break;
+        }
+        // Most characters take a short piece of their own: as a branch, not
+        // a sum, the step to the next position need not wait for the tables.
+        if (__builtin_expect(step.alone, 1)) {
+            out.putShort(step.own);
+            ++position;
+            continue;
         }
         const auto& found = rules.at(position);
         out.put(found);
-        // Most pieces take one character: as a branch, not a sum, the step
-        // to the next position need not wait for the tables.
-        if (found.keyLength == 1) {
-            ++position;
-        } else {
-            position += found.keyLength;
-        }
+        position += found.keyLength;
     }
     result = out;
     return {position, depth, lowest};
