@@ -32,6 +32,9 @@ class liveText {
     }
 
     std::size_t size() const { return done_.size() + (old_.size() - front_); }
+    // Counts the replacements made so far: only they move structural
+    // characters or change the length.
+    std::size_t replacements() const { return replacements_; }
 
     // The walks search for structural characters only.
     std::size_t find(char c, std::size_t from) const {
@@ -111,6 +114,7 @@ class liveText {
         }
         done_.append(value);
         front_ += keyLength;
+        ++replacements_;
     }
     void keep() {
         makeRoom(done_.size() + 1);
@@ -143,6 +147,7 @@ class liveText {
     std::string_view old_;
     std::size_t front_;
     std::size_t limit_;
+    std::size_t replacements_ = 0;
     std::array<places, 4> inDone_;
     std::array<places, 4> inOld_;
     // The place of each structural character in `structural`, or none.
@@ -175,25 +180,51 @@ class liveFinder {
   private:
     // Tries the keys that are read from the text, in index order. One key
     // walk serves all of them: the key of each index is one step further
-    // than the one before.
+    // than the one before. What the walk found holds until a replacement:
+    // keeping a character moves no structural character.
     const piece& liveKeyAt(const piece& itself) {
-        const walkResume& resume = settled_.keys;
-        keyWalk<liveText> keys =
-            resume.place ? keyWalk<liveText>(text_, *resume.place) : keyWalk<liveText>(text_);
-        for (int index = resume.reached; index < count_; ++index) {
-            if (index > resume.reached && !keys.advance()) {
+        if (generation_ != text_.replacements()) {
+            generation_ = text_.replacements();
+            keys_.clear();
+        }
+        const int first = settled_.keys.reached;
+        for (int index = first; index < count_; ++index) {
+            const auto slot = static_cast<std::size_t>(index - first);
+            if (slot == keys_.size()) {
+                keys_.push_back(nextKey(index));
+            }
+            const liveKey& key = keys_[slot];
+            if (key.ended) {
                 // This index and all later ones give "end"; only this one can win.
                 return text_.restBeginsWith(endWord) ? lookedUp(index, endWord.size()) : itself;
             }
-            if (std::size_t length = text_.matchAtPosition(keys.span())) {
+            if (std::size_t length = text_.matchAtPosition(key.span)) {
                 return lookedUp(index, length);
             }
-            if (index > 0 && keys.wrapped()) {
+            if (key.wrapped) {
                 // The walk repeats from here on: every later key was tried already.
                 return itself;
             }
         }
         return itself;
+    }
+
+    struct liveKey {
+        ruleSpan span;
+        bool ended;
+        bool wrapped;
+    };
+
+    liveKey nextKey(int index) {
+        const walkResume& resume = settled_.keys;
+        keyWalk<liveText> keys = index > resume.reached ? keyWalk<liveText>(text_, lastKey_)
+                                 : resume.place         ? keyWalk<liveText>(text_, *resume.place)
+                                                        : keyWalk<liveText>(text_);
+        if (index > resume.reached && !keys.advance()) {
+            return {{}, true, false};
+        }
+        lastKey_ = keys.place();
+        return {keys.span(), false, index > 0 && keys.wrapped()};
     }
 
     const piece& lookedUp(int index, std::size_t keyLength) {
@@ -213,6 +244,9 @@ class liveFinder {
     int count_;
     std::string value_;
     piece lookedUp_{};
+    std::size_t generation_ = 0;
+    std::vector<liveKey> keys_;
+    walkPlace lastKey_{};
     std::array<characterStep, 256> steps_ = bracketSteps();
 };
 
