@@ -93,13 +93,28 @@ void BM_eightLongKeys(benchmark::State& state) {
 
 // A click on a 40-character branch at the front of a 5.7 M-character text:
 // a copy of the text, not a measure of the rest.
-void BM_shortBranchClick(benchmark::State& state) {
+std::string shortBranchText() {
     const std::string block = "{a:a[+b]a;b:ba;+b:-b;-a:+a;[c:[dc;c:ca;d:dd;e:e[e];}";
-    const std::string text = block + "[" + repeated("ab-a+b", 7) + "]" +
-                             repeated("a[+b]b[-a]c[cd]e[ad]b-a+be", 5700000 / 26);
+    return block + "[" + repeated("ab-a+b", 7) + "]" +
+           repeated("a[+b]b[-a]c[cd]e[ad]b-a+be", 5700000 / 26);
+}
+
+void BM_shortBranchClick(benchmark::State& state) {
+    const std::string text = shortBranchText();
+    const std::size_t start = text.find('}') + 2;
     for (auto _ : state) {
-        std::string rewritten = rewriteBranch(text, block.size() + 1);
+        std::string rewritten = rewriteBranch(text, start);
         benchmark::DoNotOptimize(rewritten.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+// Its floor: the same text copied into a new string.
+void BM_shortBranchCopyOfText(benchmark::State& state) {
+    const std::string text = shortBranchText();
+    for (auto _ : state) {
+        std::string copy = text;
+        benchmark::DoNotOptimize(copy.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
@@ -118,5 +133,6 @@ BENCHMARK(BM_bushWithEndWord)->Apply(familySizes);
 BENCHMARK(BM_manyLongKeys)->Apply(familySizes);
 BENCHMARK(BM_eightLongKeys)->Apply(familySizes);
 BENCHMARK(BM_shortBranchClick)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_shortBranchCopyOfText)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
