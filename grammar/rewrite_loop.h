@@ -40,12 +40,14 @@ runEnd rewriteRun(std::string_view text, std::size_t position, std::size_t limit
     while (position < limit) {
         const auto& step = rules.step(static_cast<unsigned char>(chars[position]));
         depth += step.depthChange;
-        lowest = std::min(lowest, depth);
-        if (depth < 0) {
-            break;
+        if (step.depthChange < 0) {
+            lowest = std::min(lowest, depth);
+            if (depth < 0) {
+                break;
+            }
         }
-        // Most characters take a short piece of their own: as a branch, not
-        // a sum, the step to the next position need not wait for the tables.
+        // Most characters take a short piece of their own: as a branch, the
+        // step to the next position need not wait for the tables.
         if (__builtin_expect(step.alone, 1)) {
             out.putShort(step.own);
             ++position;
@@ -53,7 +55,22 @@ runEnd rewriteRun(std::string_view text, std::size_t position, std::size_t limit
         }
         const auto& found = rules.at(position);
         out.put(found);
-        position += found.keyLength;
+        // Short keys by branch too: a sum would make the next position wait
+        // for the lookup.
+        switch (found.keyLength) {
+        case 1:
+            position += 1;
+            break;
+        case 2:
+            position += 2;
+            break;
+        case 3:
+            position += 3;
+            break;
+        default:
+            position += found.keyLength;
+            break;
+        }
     }
     result = out;
     return {position, depth, lowest};

@@ -57,7 +57,10 @@ rulePieces::rulePieces(const std::vector<settledRule>& rules) {
         if (keys_[groups[c].front()].size() == 1) {
             steps_[c].own = ofRule_[groups[c].front()];
         } else if (comparedLength[c] <= mostCompared) {
-            kinds_[c] = compared;
+            const std::uint32_t first = groups[c].front();
+            const bool one = groups[c].size() == 1 && words_[first].mask != 0;
+            kinds_[c] = one ? oneWord : compared;
+            ones_[c] = {words_[first].chars, words_[first].mask, &ofRule_[first]};
             compared_.insert(compared_.end(), groups[c].begin(), groups[c].end());
             firsts_[c + 1] = static_cast<std::uint32_t>(compared_.size());
         } else {

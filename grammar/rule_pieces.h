@@ -62,7 +62,7 @@ class rulePieces {
 
   private:
     friend class pieceFinder;
-    enum : std::uint8_t { compared = 1, automaton = 2 };
+    enum : std::uint8_t { compared = 1, automaton = 2, oneWord = 3 };
 
     void addRule(const settledRule& rule);
 
@@ -78,6 +78,14 @@ class rulePieces {
     };
     std::vector<keyWord> words_;
     std::array<std::uint8_t, 256> kinds_{};
+    // The one key of up to eight characters that begins with a character,
+    // compared as a word.
+    struct oneKey {
+        std::uint64_t chars;
+        std::uint64_t mask;
+        const piece* taken;
+    };
+    std::array<oneKey, 256> ones_{};
     std::array<characterStep, 256> steps_ = bracketSteps();
     std::array<std::array<char, 2 * padding>, 256> itself_{};
     // Rules compared at a character, in index order, grouped by their first
@@ -104,7 +112,13 @@ class pieceFinder {
         if (kind == 0) {
             return pieces_.steps_[c].own;
         }
-        if (kind == rulePieces::compared) {
+        if (kind == rulePieces::oneWord && text_.size() - position >= 8) {
+            const rulePieces::oneKey& one = pieces_.ones_[c];
+            std::uint64_t here;
+            std::memcpy(&here, text_.data() + position, 8);
+            return ((here ^ one.chars) & one.mask) == 0 ? *one.taken : pieces_.steps_[c].own;
+        }
+        if (kind != rulePieces::automaton) {
             return compare(pieces_, text_, c, position);
         }
         const int rule = window_->firstKeyAt(position);

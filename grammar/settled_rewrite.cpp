@@ -27,36 +27,44 @@ class lengthCount {
     bool needsLookUp_ = false;
 };
 
-class pieceWriter {
+// With `checked`, nothing at or after `room` is written; without, the room
+// is known to hold padding characters past all that is written.
+template <bool checked> class pieceWriter {
   public:
-    pieceWriter(char* at, const char* room)
-        : at_(at), room_(room), lastShort_(room - rulePieces::padding) {}
+    pieceWriter(char* at, const char* room) : at_(at), lastShort_(room - rulePieces::padding) {}
 
     void putShort(const piece& found) {
-        if (at_ <= lastShort_) {
+        if (!checked || at_ <= lastShort_) {
             std::memcpy(at_, found.from, rulePieces::padding);
         } else {
             std::memcpy(at_, found.from, found.length);
         }
         at_ += found.length;
     }
-
     void put(const piece& found) {
-        if (found.length <= rulePieces::padding &&
-            rulePieces::padding <= static_cast<std::size_t>(room_ - at_)) {
-            std::memcpy(at_, found.from, rulePieces::padding);
+        if (found.length <= rulePieces::padding) {
+            putShort(found);
         } else {
             std::memcpy(at_, found.from, found.length);
+            at_ += found.length;
         }
-        at_ += found.length;
     }
     char* at() const { return at_; }
 
   private:
     char* at_;
-    const char* room_;
     const char* lastShort_; // the last place a padded piece fits
 };
+
+template <bool checked>
+writtenRun writeWith(const rulePieces& pieces, std::string_view text, std::size_t from,
+                     std::size_t limit, long depth, char* at, const char* room) {
+    std::optional<keyWindow> window;
+    pieceWriter<checked> writer(at, room);
+    const runEnd end =
+        rewriteRun(text, from, limit, depth, pieceFinder(pieces, text, window), writer);
+    return {end, writer.at()};
+}
 
 // Sets the length of a string whose characters were written through data()
 // within its capacity, without writing them again. Elsewhere than libstdc++
@@ -126,7 +134,7 @@ class newText {
 // The first stretch of a branch is measured on the calling thread: a short
 // branch closes in it, and then costs no more than itself; a longer one is
 // estimated from it.
-constexpr std::size_t firstStretch = std::size_t{1} << 18;
+constexpr std::size_t firstStretch = std::size_t{1} << 14;
 
 // Each piece may be padded; what is cut off at the end keeps the allocation.
 constexpr std::size_t padding = rulePieces::padding;
@@ -246,12 +254,16 @@ measuredRun measureRun(const rulePieces& pieces, std::string_view text, std::siz
 
 // guarded by bench/grammar_bench.cpp: BM_rewriteWholeString
 writtenRun writeRun(const rulePieces& pieces, std::string_view text, std::size_t from,
-                    std::size_t limit, long depth, char* at, const char* room) {
-    std::optional<keyWindow> window;
-    pieceWriter writer(at, room);
-    const runEnd end =
-        rewriteRun(text, from, limit, depth, pieceFinder(pieces, text, window), writer);
-    return {end, writer.at()};
+                    std::size_t limit, long depth, char* at, const char* roomEnd) {
+    // Where the run cannot reach the last padding characters of its room,
+    // every piece is moved padded without a look at the room.
+    std::size_t most = 0;
+    const auto room = static_cast<std::size_t>(roomEnd - at);
+    if (!__builtin_mul_overflow(limit - from, pieces.longestPiece(), &most) &&
+        room >= rulePieces::padding && most <= room - rulePieces::padding) {
+        return writeWith<false>(pieces, text, from, limit, depth, at, roomEnd);
+    }
+    return writeWith<true>(pieces, text, from, limit, depth, at, roomEnd);
 }
 
 std::optional<std::string> rewriteSettled(std::string_view text, std::size_t start,
