@@ -84,6 +84,18 @@ class liveText {
         }
         return length;
     }
+    // The first character of the key at `key`, or -1 for a key cut to
+    // nothing, which never matches.
+    int firstOf(ruleSpan key) const {
+        if (std::min(key.length, size() - key.start) == 0) {
+            return -1;
+        }
+        const std::size_t split = done_.size();
+        const char c = key.start < split ? done_[key.start] : old_[front_ + (key.start - split)];
+        return static_cast<unsigned char>(c);
+    }
+    int here() const { return static_cast<unsigned char>(old_[front_]); }
+
     bool restBeginsWith(std::string_view word) const {
         return old_.substr(front_, word.size()) == word;
     }
@@ -198,8 +210,10 @@ class liveFinder {
                 // This index and all later ones give "end"; only this one can win.
                 return text_.restBeginsWith(endWord) ? lookedUp(index, endWord.size()) : itself;
             }
-            if (std::size_t length = text_.matchAtPosition(key.span)) {
-                return lookedUp(index, length);
+            if (key.first == text_.here()) {
+                if (std::size_t length = text_.matchAtPosition(key.span)) {
+                    return lookedUp(index, length);
+                }
             }
             if (key.wrapped) {
                 // The walk repeats from here on: every later key was tried already.
@@ -211,6 +225,7 @@ class liveFinder {
 
     struct liveKey {
         ruleSpan span;
+        int first; // of the key, or -1
         bool ended;
         bool wrapped;
     };
@@ -221,10 +236,10 @@ class liveFinder {
                                  : resume.place         ? keyWalk<liveText>(text_, *resume.place)
                                                         : keyWalk<liveText>(text_);
         if (index > resume.reached && !keys.advance()) {
-            return {{}, true, false};
+            return {{}, -1, true, false};
         }
         lastKey_ = keys.place();
-        return {keys.span(), false, index > 0 && keys.wrapped()};
+        return {keys.span(), text_.firstOf(keys.span()), false, index > 0 && keys.wrapped()};
     }
 
     const piece& lookedUp(int index, std::size_t keyLength) {
