@@ -284,6 +284,7 @@ class liveOutput {
 
 } // namespace
 
+// guarded by bench/grammar_families_bench.cpp: BM_braceAtTheEnd, BM_colonAtTheEnd, BM_endWords
 std::string rewriteLive(std::string_view text, std::size_t start, int count,
                         const settledRules& settled, std::size_t limit) {
     liveText current(text, start, limit);

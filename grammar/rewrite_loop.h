@@ -27,7 +27,8 @@ struct runEnd {
     long lowest;
 };
 
-// guarded by bench/grammar_bench.cpp: BM_rewriteWholeString, BM_bushWithEndWord
+// guarded by bench/grammar_bench.cpp: BM_rewriteWholeString, and by every benchmark of
+// bench/grammar_families_bench.cpp
 // Both helpers are copied in and the output copied back: as locals whose
 // address nothing holds, their state stays in registers while pieces are
 // written through char pointers.
