@@ -9,8 +9,9 @@
 // Failure: rewriteBranch throws std::bad_alloc when the new text cannot be
 // had, and the caller's text is untouched (it is taken as a view). A new text
 // longer than a quarter of the machine's memory, or longer than size_t can
-// count, is refused, and no memory past the limit is asked for: the exception is a
-// rewriteTooLong, which tells both sizes. The lookups never fail.
+// count, is refused, and no memory past that limit is asked for: the
+// exception is then a rewriteTooLong, which tells both sizes. The lookups
+// never fail.
 //
 // Threads: a rewrite of a long branch (about a million characters or more)
 // runs on at most as many threads as the processors the process may run on
