@@ -36,6 +36,17 @@ class liveText {
     // characters or change the length.
     std::size_t replacements() const { return replacements_; }
 
+    // Characters that take themselves, whatever follows them, until the next
+    // replacement: the loop then keeps them without asking.
+    const characterStep& quietStep(unsigned char c) const { return quiet_[c]; }
+    void markQuiet(unsigned char c, const piece& itself) {
+        if (!quiet_[c].alone) {
+            quiet_[c].own = itself;
+            quiet_[c].alone = true;
+            quietChars_.push_back(c);
+        }
+    }
+
     // The walks search for structural characters only.
     std::size_t find(char c, std::size_t from) const {
         const auto which = static_cast<std::size_t>(whichOf(c));
@@ -127,6 +138,10 @@ class liveText {
         done_.append(value);
         front_ += keyLength;
         ++replacements_;
+        for (unsigned char c : quietChars_) {
+            quiet_[c].alone = false;
+        }
+        quietChars_.clear();
     }
     void keep() {
         makeRoom(done_.size() + 1);
@@ -160,6 +175,8 @@ class liveText {
     std::size_t front_;
     std::size_t limit_;
     std::size_t replacements_ = 0;
+    std::array<characterStep, 256> quiet_ = bracketSteps();
+    std::vector<unsigned char> quietChars_;
     std::array<places, 4> inDone_;
     std::array<places, 4> inOld_;
     // The place of each structural character in `structural`, or none.
@@ -175,8 +192,9 @@ class liveFinder {
                std::optional<keyWindow>& window, const settledRules& settled, int count)
         : text_(text), settled_(settled), fixed_(pieces, old, window), count_(count) {}
 
-    // Every position asks: a key or value read from the text may take it.
-    const characterStep& step(unsigned char c) const { return steps_[c]; }
+    // A key or value read from the text may take any character that the
+    // text has not shown to be quiet.
+    const characterStep& step(unsigned char c) const { return text_.quietStep(c); }
 
     const piece& at(std::size_t position) {
         const piece& found = fixed_.at(position);
@@ -186,7 +204,17 @@ class liveFinder {
                        : lookedUp(settled_.rules[static_cast<std::size_t>(found.rule)].index,
                                   found.keyLength);
         }
-        return settled_.liveKeys ? liveKeyAt(found) : found;
+        const auto c = static_cast<unsigned char>(text_.here());
+        if (!settled_.liveKeys) {
+            quietIfAlone(c, found);
+            return found;
+        }
+        bool mayStart = false;
+        const piece& taken = liveKeyAt(found, mayStart);
+        if (!mayStart) {
+            quietIfAlone(c, found);
+        }
+        return taken;
     }
 
   private:
@@ -194,7 +222,8 @@ class liveFinder {
     // walk serves all of them: the key of each index is one step further
     // than the one before. What the walk found holds until a replacement:
     // keeping a character moves no structural character.
-    const piece& liveKeyAt(const piece& itself) {
+    // `mayStart`: some key read from the text begins with the character here.
+    const piece& liveKeyAt(const piece& itself, bool& mayStart) {
         if (generation_ != text_.replacements()) {
             generation_ = text_.replacements();
             keys_.clear();
@@ -208,9 +237,11 @@ class liveFinder {
             const liveKey& key = keys_[slot];
             if (key.ended) {
                 // This index and all later ones give "end"; only this one can win.
+                mayStart = mayStart || text_.here() == endWord[0];
                 return text_.restBeginsWith(endWord) ? lookedUp(index, endWord.size()) : itself;
             }
             if (key.first == text_.here()) {
+                mayStart = true;
                 if (std::size_t length = text_.matchAtPosition(key.span)) {
                     return lookedUp(index, length);
                 }
@@ -221,6 +252,14 @@ class liveFinder {
             }
         }
         return itself;
+    }
+
+    // A character that no rule can take here can take none until the next
+    // replacement, wherever it stands.
+    void quietIfAlone(unsigned char c, const piece& itself) {
+        if (fixed_.step(c).alone && itself.rule < 0) {
+            text_.markQuiet(c, itself);
+        }
     }
 
     struct liveKey {
