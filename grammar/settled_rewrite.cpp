@@ -240,6 +240,27 @@ std::string writeInOnePass(const rulePieces& pieces, std::string_view text, std:
     return withTail(out, run.at, text, run.end.stop, limit);
 }
 
+// On one processor, where some value may have to be looked up: measured a
+// stretch at a time, so that a branch that needs a lookup is left to the
+// live rewrite as soon as that shows.
+std::optional<std::string> writeAfterMeasuring(const rulePieces& pieces, std::string_view text,
+                                               std::size_t start, const measuredRun& first,
+                                               std::size_t limit) {
+    constexpr std::size_t stretch = std::size_t{1} << 16;
+    measuredRun whole = first;
+    while (whole.end.stop < text.size() && whole.end.depth >= 0) {
+        const std::size_t from = whole.end.stop;
+        const measuredRun next = measureRun(
+            pieces, text, from, from + std::min(stretch, text.size() - from), whole.end.depth);
+        if (next.needsLookUp) {
+            return std::nullopt;
+        }
+        whole = {next.end, checkedSum(whole.length, next.length), false};
+    }
+    return writeMeasured(pieces, text, start, {{{start, whole.end.stop, 0}}, whole.length, false},
+                         limit);
+}
+
 } // namespace
 
 // guarded by bench/grammar_bench.cpp: BM_rewriteWholeString
@@ -278,8 +299,11 @@ std::optional<std::string> rewriteSettled(std::string_view text, std::size_t sta
         return writeMeasured(pieces, text, start,
                              {{{start, first.end.stop, 0}}, first.length, false}, limit);
     }
-    if (pieces.allSettled() && partsFor(text.size() - first.end.stop) == 1) {
-        return writeInOnePass(pieces, text, start, first, limit);
+    if (partsFor(text.size() - first.end.stop) == 1) {
+        if (pieces.allSettled()) {
+            return writeInOnePass(pieces, text, start, first, limit);
+        }
+        return writeAfterMeasuring(pieces, text, start, first, limit);
     }
     const measuredBranch branch = measureRest(pieces, rules, text, start, first);
     if (branch.needsLookUp) {

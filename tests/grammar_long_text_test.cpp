@@ -152,4 +152,14 @@ TEST(longTextRewrite, roomGuessedFromTheStartIsMadeExactWhereItMisses) {
     }
 }
 
+// The ";" after the branch makes rule 1 "end", whose value is read from the
+// text as it stands: a long branch without "end" is still written straight,
+// and one with "end" at its end is rewritten lookup by lookup.
+TEST(longTextRewrite, valueReadPastTheBlockOnlyWhereItsKeyStands) {
+    const std::string block = "{a:aa;}";
+    const std::string many(300000, 'a');
+    EXPECT_EQ(rewriteBranch(block + many + ";b", 0), block + many + many + ";b");
+    EXPECT_EQ(rewriteBranch(block + many + ";end", 0), block + many + many + ";{a:aa");
+}
+
 } // namespace
