@@ -11,15 +11,42 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <string_view>
+#include <unistd.h>
+
+namespace {
+
+// The one argument, which may follow "--" so that any name is a file name;
+// "--" alone names none.
+const char* programPath(int argc, char** argv) {
+    if (argc == 2) {
+        return std::string_view(argv[1]) == "--" ? nullptr : argv[1];
+    }
+    if (argc == 3 && std::string_view(argv[1]) == "--") {
+        return argv[2];
+    }
+    return nullptr;
+}
+
+int printInformation(const char* information) {
+    std::string reason;
+    if (!writeWhole(STDOUT_FILENO, information, reason)) {
+        std::cerr << "sprout: cannot write standard output: " << reason << '\n';
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc == 2) {
         if (const char* information = viewerInformation(argv[1])) {
-            std::cout << information << std::flush;
-            return 0;
+            return printInformation(information);
         }
     }
-    if (argc != 2) {
+    const char* path = programPath(argc, argv);
+    if (path == nullptr) {
         std::cout << "invalid argument\n" << std::flush;
         std::cerr << "usage: sprout FILE\n";
         return 1;
@@ -29,13 +56,15 @@ int main(int argc, char** argv) {
     std::string line;
     std::string buff;
     std::string reason;
-    if (!openProgramFile(argv[1], test_file, reason) ||
+    if (!openProgramFile(path, test_file, reason) ||
         !readProgramText(test_file, line, buff, reason)) {
-        std::cerr << "sprout: cannot open " << argv[1] << ": " << reason << '\n';
+        std::cerr << "sprout: cannot open " << path << ": " << reason << '\n';
         return 1;
     }
     ignoreUnreadEcho();
-    echoProgramText(line);
+    // A lost echo is said at once; the window still opens, and the status
+    // at the end tells.
+    const bool echoed = echoProgramText(line);
 
     int quit = 0;
     int mouseX = 0;
@@ -62,5 +91,5 @@ int main(int argc, char** argv) {
 
     SDL_Quit();
     test_file.close();
-    return 0;
+    return echoed ? 0 : 1;
 }

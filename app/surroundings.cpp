@@ -42,13 +42,16 @@ void ignoreUnreadEcho() {
     std::signal(SIGPIPE, SIG_IGN);
 }
 
-void echoProgramText(std::string_view line) {
+bool echoProgramText(std::string_view line) {
     std::string reason;
-    if (!writeWhole(STDOUT_FILENO, line, reason) || !writeWhole(STDOUT_FILENO, "\n", reason)) {
-        if (errno != EPIPE) {
-            std::cerr << "sprout: cannot write the program text: " << reason << '\n';
-        }
+    if (writeWhole(STDOUT_FILENO, line, reason) && writeWhole(STDOUT_FILENO, "\n", reason)) {
+        return true;
     }
+    if (errno == EPIPE) {
+        return true;
+    }
+    std::cerr << "sprout: cannot write the program text: " << reason << '\n';
+    return false;
 }
 
 int startSdl() {

@@ -5,8 +5,9 @@
 //   echoProgramText(line);
 //   startSdl();               // instead of SDL_Init(SDL_INIT_EVERYTHING)
 //
-// None of them ends the run: a failing echo is said on standard error, and a
-// failing start shows, as before, in SDL_SetVideoMode.
+// None of them ends the run: a failing echo is said on standard error (and
+// the caller may end with a status that says so), and a failing start shows,
+// as before, in SDL_SetVideoMode.
 #pragma once
 
 #include <string_view>
@@ -16,8 +17,9 @@
 void ignoreUnreadEcho();
 
 // The program text and one line end on standard output. A reader that went
-// away is nobody's fault; any other failure is said once on standard error.
-void echoProgramText(std::string_view line);
+// away is nobody's fault; any other failure is said once on standard error
+// and gives false.
+bool echoProgramText(std::string_view line);
 
 // SDL_Init of every subsystem, with three changes from SDL's defaults:
 // - no crash handler ("parachute"): a fatal signal ends the process with that

@@ -4,6 +4,7 @@ namespace {
 
 constexpr const char* usage =
     "usage: sprout FILE\n"
+    "       sprout -- FILE          (a FILE whose name starts with -)\n"
     "       sprout --help | --version\n"
     "\n"
     "Draws the L-system in FILE in a 512 x 512 window and grows it where you click.\n"
@@ -20,7 +21,8 @@ constexpr const char* usage =
     "written back. sprout-render --check FILE points out likely mistakes.\n"
     "\n"
     "Exit status: 0 after a key press or closing the window; 1 when FILE cannot\n"
-    "be read, the window cannot be opened, or the arguments are wrong.\n"
+    "be read, the window cannot be opened, the arguments are wrong, or the echo\n"
+    "could not be written.\n"
     "See sprout(1) for the format and its drawing symbols.\n";
 
 constexpr const char* version = "sprout " SPROUT_VERSION "\n";

@@ -27,9 +27,10 @@ struct grownPlant {
     int generations;
 };
 
-// Pixel-bound (shrinking-tree, weed, flowering-tree: short segments and
-// fills on the window) and symbol-bound (bush grown 6 and fractal-plant
-// grown 8 draw most of their segments below it, where nothing is written).
+// Pixel-bound (shrinking-tree grown 20, bush grown 4, weed grown 5: short
+// segments on the window) and symbol-bound (bush grown 6, fractal-plant
+// grown 8 and flowering-tree grown 10 draw all but a few of their segments
+// beyond the window, where nothing is written).
 const std::vector<grownPlant> plants{{"shrinking-tree", 20},
                                      {"weed", 5},
                                      {"weed", 7},

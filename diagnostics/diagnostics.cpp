@@ -1,6 +1,7 @@
 #include "diagnostics/diagnostics.h"
 
 #include "diagnostics/joined_lines.h"
+#include "diagnostics/key_index.h"
 #include "diagnostics/program_layout.h"
 
 #include <algorithm>
@@ -89,43 +90,31 @@ bool checkShape(const writtenRule& rule, bool semicolonAfterBlock, findings& out
     return true;
 }
 
-// The rules that the lookups read as written, up to the first misread one.
-std::vector<writtenRule> checkShapes(std::string_view text, const programLayout& layout,
-                                     findings& out) {
-    const bool semicolonAfterBlock =
-        layout.hasBlock() && text.find(';', layout.stringStart) != nowhere;
-    std::vector<writtenRule> readable;
-    for (const writtenRule& rule : layout.rules) {
-        if (!checkShape(rule, semicolonAfterBlock, out)) {
-            break;
-        }
-        readable.push_back(rule);
+// Keeps the rules that the lookups read as written, up to the first misread
+// one, and drops the rest in place (a file may hold millions).
+void checkShapes(std::string_view text, std::vector<writtenRule>& rules, bool hasBlock,
+                 std::size_t stringStart, findings& out) {
+    const bool semicolonAfterBlock = hasBlock && text.find(';', stringStart) != nowhere;
+    std::size_t readable = 0;
+    while (readable < rules.size() && checkShape(rules[readable], semicolonAfterBlock, out)) {
+        ++readable;
     }
-    return readable;
+    rules.resize(readable);
 }
 
-bool occursInAnyValue(std::string_view key, const std::vector<writtenRule>& rules) {
-    return std::any_of(rules.begin(), rules.end(), [key](const writtenRule& rule) {
-        return rule.value().find(key) != nowhere;
-    });
-}
-
-void checkRule(std::size_t at, const std::vector<writtenRule>& rules, const programLayout& layout,
-               findings& out) {
+void checkRule(std::size_t at, const std::vector<writtenRule>& rules, const keyIndex& keys,
+               const programLayout& layout, findings& out) {
     const writtenRule& rule = rules[at];
     const std::string_view key = rule.key();
     if (key.empty()) {
         return;
     }
-    for (std::size_t before = 0; before < at; ++before) {
-        const std::string_view earlier = rules[before].key();
-        if (!earlier.empty() && key.substr(0, earlier.size()) == earlier) {
-            out.push_back({rule.start, "rule " + quoted(key) + " never applies: rule " +
-                                           quoted(earlier) + " before it matches first"});
-            break;
-        }
+    const std::size_t earlier = keys.firstPrefixBefore(at);
+    if (earlier != nowhere) {
+        out.push_back({rule.start, "rule " + quoted(key) + " never applies: rule " +
+                                       quoted(rules[earlier].key()) + " before it matches first"});
     }
-    if (layout.hasBlock() && layout.drawn.find(key) == nowhere && !occursInAnyValue(key, rules)) {
+    if (layout.hasBlock() && !keys.occurs(at)) {
         out.push_back(
             {rule.start, "key " + quoted(key) + " occurs neither in the string nor in any value"});
     }
@@ -136,10 +125,24 @@ void checkRule(std::size_t at, const std::vector<writtenRule>& rules, const prog
     }
     // A rewrite never reaches what comes before the first "}".
     const bool rewritten = layout.close == nowhere || rule.start > layout.close;
-    if (rewritten && rule.value().find(key) != nowhere) {
+    if (rewritten && containsText(rule.value(), key)) {
         out.push_back({rule.start, "rule " + quoted(key) +
                                        " lies where clicks rewrite and its value holds its key: "
                                        "it grows with every click on it, without bound"});
+    }
+}
+
+// Every readable rule against all the others, through one index of the keys.
+void checkRules(const std::vector<writtenRule>& rules, const programLayout& layout, findings& out) {
+    std::vector<std::string_view> keys;
+    std::vector<std::string_view> texts = {layout.drawn};
+    for (const writtenRule& rule : rules) {
+        keys.push_back(rule.key());
+        texts.push_back(rule.value());
+    }
+    const keyIndex index(keys, texts);
+    for (std::size_t at = 0; at < rules.size(); ++at) {
+        checkRule(at, rules, index, layout, out);
     }
 }
 
@@ -198,15 +201,13 @@ void checkTextbookSymbols(std::string_view text, const std::vector<writtenRule>&
 std::vector<programDiagnostic> diagnoseProgram(std::string_view contents) {
     const joinedLines lines(contents);
     const std::string& text = lines.text();
-    const programLayout layout = layOut(text);
+    programLayout layout = layOut(text);
     findings found;
     checkBraces(text, layout, found);
-    const std::vector<writtenRule> rules = checkShapes(text, layout, found);
-    for (std::size_t at = 0; at < rules.size(); ++at) {
-        checkRule(at, rules, layout, found);
-    }
+    checkShapes(text, layout.rules, layout.hasBlock(), layout.stringStart, found);
+    checkRules(layout.rules, layout, found);
     checkString(text, layout, found);
-    checkTextbookSymbols(text, rules, found);
+    checkTextbookSymbols(text, layout.rules, found);
 
     std::stable_sort(found.begin(), found.end(),
                      [](const finding& a, const finding& b) { return a.index < b.index; });

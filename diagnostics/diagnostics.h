@@ -5,9 +5,11 @@
 //
 // `contents` is the file as stored, line ends included; the lines are joined
 // the way the viewer joins them, and every position is given as a line and a
-// column of the file (both from 1, columns in bytes). Nothing here fails: any
-// bytes give a list, empty when there is nothing to say. Each message says
-// what the viewer does with the text, not what the writer may have meant.
+// column of the file (both from 1, columns in bytes). Any bytes give a list,
+// empty when there is nothing to say; only memory can run out (std::bad_alloc),
+// and the work grows with the size of the file, however many rules it holds.
+// Each message says what the viewer does with the text, not what the writer
+// may have meant.
 // Pure C++: no SDL, no files, no output.
 #pragma once
 

@@ -3,7 +3,8 @@
 namespace {
 
 // Splits [from, to) at every ";"; the stretch after the last one counts only
-// when it is not empty.
+// when it is not empty. Stops after the first stretch that the lookups misread,
+// since nothing behind it is read as written.
 std::vector<writtenRule> splitRules(std::string_view text, std::size_t from, std::size_t to) {
     std::vector<writtenRule> rules;
     while (from < to) {
@@ -11,7 +12,11 @@ std::vector<writtenRule> splitRules(std::string_view text, std::size_t from, std
         const bool closed = semicolon != nowhere;
         const std::size_t end = closed ? semicolon : to;
         const std::string_view piece = text.substr(from, end - from);
-        rules.push_back({from, piece, piece.find(':'), closed});
+        const std::size_t colon = piece.find(':');
+        rules.push_back({from, piece, colon, closed});
+        if (piece.empty() || !closed || colon == nowhere) {
+            break;
+        }
         from = end + 1;
     }
     return rules;

@@ -24,6 +24,7 @@ struct programLayout {
     // Only when the first "{" comes before the first "}".
     bool hasBlock() const { return open != nowhere && close != nowhere && open < close; }
     // The block's rules; without a block, the ";"-ended stretches of the text.
+    // Up to and with the first that has no ";", no ":" or nothing at all.
     std::vector<writtenRule> rules;
     // After the block's "}"; empty without a block.
     std::size_t stringStart = nowhere;

@@ -69,7 +69,7 @@ std::size_t partsFor(std::size_t length) {
 }
 
 measuredBranch measureInParts(const rulePieces& pieces, const std::vector<settledRule>& rules,
-                              std::string_view text, std::size_t from, long depth,
+                              std::string_view text, std::size_t from, long long depth,
                               std::size_t count) {
     const std::vector<span> spans = splitBranch(text, from, rules, count);
     std::vector<measuredRun> runs(spans.size());

@@ -33,7 +33,7 @@ std::size_t partsFor(std::size_t length);
 // Measures the branch from `from` at `depth` to the end of the text or to
 // the "]" that closes it, in `count` parts.
 measuredBranch measureInParts(const rulePieces& pieces, const std::vector<settledRule>& rules,
-                              std::string_view text, std::size_t from, long depth,
+                              std::string_view text, std::size_t from, long long depth,
                               std::size_t count);
 
 // Runs work(0) ... work(count - 1), each exactly once, and returns when all

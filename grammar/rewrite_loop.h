@@ -23,8 +23,8 @@
 
 struct runEnd {
     std::size_t stop; // the closing "]", or the first position at or past the limit
-    long depth;
-    long lowest;
+    long long depth;
+    long long lowest;
 };
 
 // guarded by bench/grammar_bench.cpp: BM_rewriteWholeString, and by every benchmark of
@@ -33,11 +33,11 @@ struct runEnd {
 // address nothing holds, their state stays in registers while pieces are
 // written through char pointers.
 template <class finder, class output>
-runEnd rewriteRun(std::string_view text, std::size_t position, std::size_t limit, long depth,
+runEnd rewriteRun(std::string_view text, std::size_t position, std::size_t limit, long long depth,
                   finder rules, output& result) {
     output out = result;
     const char* chars = text.data();
-    long lowest = depth;
+    long long lowest = depth;
     while (position < limit) {
         const auto& step = rules.step(static_cast<unsigned char>(chars[position]));
         depth += step.depthChange;

@@ -58,7 +58,7 @@ template <bool checked> class pieceWriter {
 
 template <bool checked>
 writtenRun writeWith(const rulePieces& pieces, std::string_view text, std::size_t from,
-                     std::size_t limit, long depth, char* at, const char* room) {
+                     std::size_t limit, long long depth, char* at, const char* room) {
     std::optional<keyWindow> window;
     pieceWriter<checked> writer(at, room);
     const runEnd end =
@@ -265,7 +265,7 @@ std::optional<std::string> writeAfterMeasuring(const rulePieces& pieces, std::st
 
 // guarded by bench/grammar_bench.cpp: BM_rewriteWholeString
 measuredRun measureRun(const rulePieces& pieces, std::string_view text, std::size_t from,
-                       std::size_t limit, long depth) {
+                       std::size_t limit, long long depth) {
     std::optional<keyWindow> window;
     lengthCount count;
     const runEnd end =
@@ -275,7 +275,7 @@ measuredRun measureRun(const rulePieces& pieces, std::string_view text, std::siz
 
 // guarded by bench/grammar_bench.cpp: BM_rewriteWholeString
 writtenRun writeRun(const rulePieces& pieces, std::string_view text, std::size_t from,
-                    std::size_t limit, long depth, char* at, const char* roomEnd) {
+                    std::size_t limit, long long depth, char* at, const char* roomEnd) {
     // Where the run cannot reach the last padding characters of its room,
     // every piece is moved padded without a look at the room.
     std::size_t most = 0;

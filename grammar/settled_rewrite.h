@@ -29,10 +29,10 @@ struct measuredRun {
 
 // A depth that no branch can close: each part is measured on its own, and
 // whether the branch closes in it is settled afterwards.
-inline constexpr long openDepth = 1L << 40;
+inline constexpr long long openDepth = 1LL << 40;
 
 measuredRun measureRun(const rulePieces& pieces, std::string_view text, std::size_t from,
-                       std::size_t limit, long depth);
+                       std::size_t limit, long long depth);
 
 struct writtenRun {
     runEnd end;
@@ -42,7 +42,7 @@ struct writtenRun {
 // Writes what the characters from `from` become, up to `limit` or the "]"
 // that closes the branch, writing nothing at or after `room`.
 writtenRun writeRun(const rulePieces& pieces, std::string_view text, std::size_t from,
-                    std::size_t limit, long depth, char* at, const char* room);
+                    std::size_t limit, long long depth, char* at, const char* room);
 
 std::optional<std::string> rewriteSettled(std::string_view text, std::size_t start,
                                           const settledRules& rules, std::size_t limit);

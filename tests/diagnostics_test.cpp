@@ -4,6 +4,8 @@
 #include "app/core/program_file.h"
 #include "diagnostics/diagnostics.h"
 #include "diagnostics/joined_lines.h"
+#include "diagnostics/key_index.h"
+#include "tests/support/random_text.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +96,83 @@ TEST(Diagnostics, CleanProgramsGiveNothing) {
         SCOPED_TRACE(contents);
         EXPECT_EQ(linesFor(contents), std::vector<std::string>{});
     }
+}
+
+TEST(Diagnostics, AnyBytesGiveOrderedPositionsInsideTheFile) {
+    randomText random(13);
+    for (int round = 0; round < 3000; ++round) {
+        const std::string contents = random.pick("{}:;a[]+Fxo-> \r\n\xe2\x86\x92", 0, 40);
+        SCOPED_TRACE(::testing::PrintToString(contents));
+        std::size_t lineCount = 1;
+        for (char c : contents) {
+            lineCount += c == '\n';
+        }
+        std::size_t line = 1;
+        std::size_t column = 1;
+        for (const programDiagnostic& diagnostic : diagnoseProgram(contents)) {
+            ASSERT_GE(diagnostic.line, 1u);
+            ASSERT_LE(diagnostic.line, lineCount);
+            ASSERT_GE(diagnostic.column, 1u);
+            ASSERT_LE(diagnostic.column, contents.size() + 1);
+            ASSERT_TRUE(diagnostic.line > line ||
+                        (diagnostic.line == line && diagnostic.column >= column));
+            ASSERT_FALSE(diagnostic.message.empty());
+            line = diagnostic.line;
+            column = diagnostic.column;
+        }
+    }
+}
+
+TEST(Diagnostics, KeyIndexAgreesWithPlainSearches) {
+    randomText random(7);
+    for (int round = 0; round < 2000; ++round) {
+        std::vector<std::string> keyStore(random.number(0, 8));
+        std::vector<std::string> textStore(random.number(0, 4));
+        for (std::string& key : keyStore) {
+            key = random.pick("ab+[", 0, 4);
+        }
+        for (std::string& text : textStore) {
+            text = random.pick("ab+[", 0, 12);
+        }
+        const std::vector<std::string_view> keys(keyStore.begin(), keyStore.end());
+        const std::vector<std::string_view> texts(textStore.begin(), textStore.end());
+        SCOPED_TRACE(::testing::PrintToString(keyStore) + " in " +
+                     ::testing::PrintToString(textStore));
+        const keyIndex index(keys, texts);
+        for (std::size_t rule = 0; rule < keys.size(); ++rule) {
+            std::size_t earliest = std::string_view::npos;
+            for (std::size_t before = 0; before < rule && !keys[rule].empty(); ++before) {
+                if (!keys[before].empty() &&
+                    keys[rule].substr(0, keys[before].size()) == keys[before]) {
+                    earliest = before;
+                    break;
+                }
+            }
+            bool standing = false;
+            for (std::string_view text : texts) {
+                standing = standing || (!keys[rule].empty() && text.find(keys[rule]) != text.npos);
+            }
+            EXPECT_EQ(index.firstPrefixBefore(rule), earliest) << rule;
+            EXPECT_EQ(index.occurs(rule), standing) << rule;
+            for (std::string_view text : texts) {
+                EXPECT_EQ(containsText(text, keys[rule]), text.find(keys[rule]) != text.npos);
+            }
+        }
+    }
+}
+
+TEST(Diagnostics, AHundredThousandRulesGetALineEach) {
+    // Keys none of which is a prefix of another: comparing every key with
+    // every other, and searching every value for each, would take minutes.
+    std::string contents = "{";
+    for (int rule = 0; rule < 100000; ++rule) {
+        contents += "k" + std::to_string(rule) + "k:a;";
+    }
+    contents += "}a";
+    const std::vector<programDiagnostic> found = diagnoseProgram(contents);
+    ASSERT_EQ(found.size(), 100000u);
+    EXPECT_EQ(found.back().message,
+              "key \"k99999k\" occurs neither in the string nor in any value");
 }
 
 TEST(Diagnostics, JoinsLinesExactlyAsLoadingDoes) {

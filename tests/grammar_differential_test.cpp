@@ -97,7 +97,7 @@ void expectSameRewrites(const std::string& text) {
     }
 }
 
-TEST(grammarAgainstReference, canonicalTexts) {
+TEST(GrammarAgainstReference, CanonicalTexts) {
     textGenerator texts(1);
     for (int i = 0; i < 4000; ++i) {
         std::string text = texts.canonical();
@@ -106,7 +106,7 @@ TEST(grammarAgainstReference, canonicalTexts) {
     }
 }
 
-TEST(grammarAgainstReference, canonicalTextsWithLongValues) {
+TEST(GrammarAgainstReference, CanonicalTextsWithLongValues) {
     textGenerator texts(3);
     for (int i = 0; i < 500; ++i) {
         std::string text = texts.canonicalWithLongValues();
@@ -115,7 +115,7 @@ TEST(grammarAgainstReference, canonicalTextsWithLongValues) {
     }
 }
 
-TEST(grammarAgainstReference, canonicalTextsWithLongKeys) {
+TEST(GrammarAgainstReference, CanonicalTextsWithLongKeys) {
     textGenerator texts(4);
     for (int i = 0; i < 1500; ++i) {
         std::string text = texts.canonicalWithLongKeys();
@@ -124,7 +124,7 @@ TEST(grammarAgainstReference, canonicalTextsWithLongKeys) {
     }
 }
 
-TEST(grammarAgainstReference, malformedTexts) {
+TEST(GrammarAgainstReference, MalformedTexts) {
     textGenerator texts(2);
     for (int i = 0; i < 8000; ++i) {
         std::string text = texts.malformed();
@@ -135,7 +135,7 @@ TEST(grammarAgainstReference, malformedTexts) {
 
 // Texts whose rewrites feed on themselves: values that reach past the "}"
 // into the string being rewritten, and walks that wrap around.
-TEST(grammarAgainstReference, valuesThatReachIntoTheRewrittenText) {
+TEST(GrammarAgainstReference, ValuesThatReachIntoTheRewrittenText) {
     for (const std::string text :
          {"{a:b}a;a", "{a:b}aa;", "{a:b;c:d}ccc", "{a:b;}a;end;end", "a:ab;aaa", "x:{a:b;}aa",
           "{a:b;c:d}x;a", "a;;{b:c}a;;{b", "{a:}a;b:c;a", "{end:;}end;end", "}a:b;a", "{a:b:c;}ab",

@@ -1,5 +1,6 @@
 #include "grammar/grammar.h"
 #include "tests/support/literal_grammar.h"
+#include "tests/support/row_names.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +10,19 @@
 namespace {
 
 struct rewriteCase {
+    const char* name;
     std::string text;
     std::size_t start;
     std::string expected;
 };
 
-class branchRewrite : public ::testing::TestWithParam<rewriteCase> {};
+void PrintTo(const rewriteCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
-TEST_P(branchRewrite, givesTheNewText) {
+class BranchRewrite : public ::testing::TestWithParam<rewriteCase> {};
+
+TEST_P(BranchRewrite, GivesTheNewText) {
     const rewriteCase& row = GetParam();
     EXPECT_EQ(rewriteBranch(row.text, row.start), row.expected);
     EXPECT_EQ(literalGrammar::rewriteBranch(row.text, row.start), row.expected);
@@ -25,41 +31,54 @@ TEST_P(branchRewrite, givesTheNewText) {
 const std::string example = "{a:a[+a]a;+a:-a;}a[+a]a";
 const std::string block = "{a:a[+a]a;+a:-a;}";
 
-INSTANTIATE_TEST_SUITE_P(workedExample, branchRewrite,
-                         ::testing::Values(rewriteCase{example, 17, block + "a[+a]a[-a]a[+a]a"},
-                                           rewriteCase{example, 20, block + "a[+a[+a]a]a"},
-                                           rewriteCase{example, 22, block + "a[+a]a[+a]a"}));
+INSTANTIATE_TEST_SUITE_P(
+    WorkedExample, BranchRewrite,
+    ::testing::Values(rewriteCase{"first_symbol", example, 17, block + "a[+a]a[-a]a[+a]a"},
+                      rewriteCase{"inside_the_branch", example, 20, block + "a[+a[+a]a]a"},
+                      rewriteCase{"after_the_branch", example, 22, block + "a[+a]a[+a]a"}),
+    printedRowName{});
 
 INSTANTIATE_TEST_SUITE_P(
-    edgeCases, branchRewrite,
-    ::testing::Values(rewriteCase{"{a:b;}a[a[a]a]a", 9, "{a:b;}a[a[b]b]a"},
-                      rewriteCase{"{a:b;}]a", 6, "{a:b;}]a"},
-                      rewriteCase{"{a:b;}a]a", 6, "{a:b;}b]a"},
-                      rewriteCase{"{a:b;}a", 1, "{a:b;}b"}, rewriteCase{"{a:b;}a", 0, "{a:b;}b"},
-                      rewriteCase{"{a:b;}", 3, "{a:b;}"}, rewriteCase{"{a:b;}a", 7, "{a:b;}a"},
-                      rewriteCase{"{a:b;}a", std::string::npos, "{a:b;}a"},
-                      rewriteCase{"a:ab;a", 5, "a:ab;a:ab"}, rewriteCase{"{a:;}aa", 5, "{a:;}"},
-                      rewriteCase{"{ab:x;}aa", 7, "{ab:x;}aa"},
-                      rewriteCase{"{ab:x;}aab", 7, "{ab:x;}ax"},
-                      rewriteCase{"{a:a[a];}a[a]a", 9, "{a:a[a];}a[a][a[a]]a[a]"},
-                      rewriteCase{"{a:ab;}a;end", 7, "{a:ab;}ab;{a:ab"},
-                      rewriteCase{"{a:ab;}a;end:", 7, "{a:ab;}ab;end:"},
-                      rewriteCase{"{}ab", 2, "{}ab"}, rewriteCase{"", 0, ""}));
+    EdgeCases, BranchRewrite,
+    ::testing::Values(
+        rewriteCase{"from_an_opening_bracket_to_the_end_of_its_branch", "{a:b;}a[a[a]a]a", 9,
+                    "{a:b;}a[a[b]b]a"},
+        rewriteCase{"at_a_closing_bracket_nothing_changes", "{a:b;}]a", 6, "{a:b;}]a"},
+        rewriteCase{"stops_at_a_closing_bracket", "{a:b;}a]a", 6, "{a:b;}b]a"},
+        rewriteCase{"start_inside_the_rules_block", "{a:b;}a", 1, "{a:b;}b"},
+        rewriteCase{"start_at_0", "{a:b;}a", 0, "{a:b;}b"},
+        rewriteCase{"no_string_to_draw", "{a:b;}", 3, "{a:b;}"},
+        rewriteCase{"start_at_the_end", "{a:b;}a", 7, "{a:b;}a"},
+        rewriteCase{"start_at_no_position", "{a:b;}a", std::string::npos, "{a:b;}a"},
+        rewriteCase{"no_braces", "a:ab;a", 5, "a:ab;a:ab"},
+        rewriteCase{"empty_value", "{a:;}aa", 5, "{a:;}"},
+        rewriteCase{"two_symbol_key_not_matched", "{ab:x;}aa", 7, "{ab:x;}aa"},
+        rewriteCase{"two_symbol_key_matched", "{ab:x;}aab", 7, "{ab:x;}ax"},
+        rewriteCase{"value_with_a_branch", "{a:a[a];}a[a]a", 9, "{a:a[a];}a[a][a[a]]a[a]"},
+        rewriteCase{"semicolon_in_the_string", "{a:ab;}a;end", 7, "{a:ab;}ab;{a:ab"},
+        rewriteCase{"semicolon_and_colon_in_the_string", "{a:ab;}a;end:", 7, "{a:ab;}ab;end:"},
+        rewriteCase{"no_rules", "{}ab", 2, "{}ab"}, rewriteCase{"empty_text", "", 0, ""}),
+    printedRowName{});
 
 // The first matching index wins, whatever the length of the key.
-INSTANTIATE_TEST_SUITE_P(ruleOrder, branchRewrite,
-                         ::testing::Values(rewriteCase{"{a:b;ab:c;}ab", 11, "{a:b;ab:c;}bb"},
-                                           rewriteCase{"{ab:c;a:b;}ab", 11, "{ab:c;a:b;}c"},
-                                           rewriteCase{"{[:x;}[a]a", 6, "{[:x;}xa]a"},
-                                           rewriteCase{"{a]:x;}[a]a]a", 7, "{a]:x;}[xxa"}));
+INSTANTIATE_TEST_SUITE_P(
+    RuleOrder, BranchRewrite,
+    ::testing::Values(rewriteCase{"shorter_key_first", "{a:b;ab:c;}ab", 11, "{a:b;ab:c;}bb"},
+                      rewriteCase{"longer_key_first", "{ab:c;a:b;}ab", 11, "{ab:c;a:b;}c"},
+                      rewriteCase{"bracket_as_a_key", "{[:x;}[a]a", 6, "{[:x;}xa]a"},
+                      rewriteCase{"key_across_a_closing_bracket", "{a]:x;}[a]a]a", 7,
+                                  "{a]:x;}[xxa"}),
+    printedRowName{});
 
 // A rule with an empty key never matches; the next index is tried.
-INSTANTIATE_TEST_SUITE_P(emptyKeys, branchRewrite,
-                         ::testing::Values(rewriteCase{"{:x;a:b;}a", 9, "{:x;a:b;}b"},
-                                           rewriteCase{"{:;}aa", 4, "{:;}aa"},
-                                           rewriteCase{"{:;a:;}a[a]a", 7, "{:;a:;}[]"}));
+INSTANTIATE_TEST_SUITE_P(
+    EmptyKeys, BranchRewrite,
+    ::testing::Values(rewriteCase{"skipped_for_the_next_rule", "{:x;a:b;}a", 9, "{:x;a:b;}b"},
+                      rewriteCase{"only_rule", "{:;}aa", 4, "{:;}aa"},
+                      rewriteCase{"before_an_empty_value", "{:;a:;}a[a]a", 7, "{:;a:;}[]"}),
+    printedRowName{});
 
-TEST(branchRewrite, leavesTheTextAsItWasWhenMemoryRunsOut) {
+TEST(BranchRewrite, LeavesTheTextAsItWasWhenMemoryRunsOut) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer's allocator stops the program instead of throwing";
 #else

@@ -63,7 +63,7 @@ std::vector<pixelWrite> fullWalkOfSegment(surfaceSize s, int x1, int y1, int x2,
     return plot.writes;
 }
 
-std::vector<pixelWrite> boundedSegment(surfaceSize s, int x1, int y1, int x2, int y2) {
+std::vector<pixelWrite> clippedSegment(surfaceSize s, int x1, int y1, int x2, int y2) {
     recordingPloter plot;
     lineDrawer(&plot, s.width, s.height).draw(x1, y1, x2, y2, 255);
     return plot.writes;
@@ -75,13 +75,13 @@ std::vector<pixelWrite> fullWalkOfCircle(surfaceSize s, int cx, int cy, int radi
     return plot.writes;
 }
 
-std::vector<pixelWrite> boundedCircle(surfaceSize s, int cx, int cy, int radius) {
+std::vector<pixelWrite> clippedCircle(surfaceSize s, int cx, int cy, int radius) {
     recordingPloter plot;
     circleDrawer(&plot, s.width, s.height).draw(cx, cy, 3, radius);
     return plot.writes;
 }
 
-TEST(BoundedLine, WritesTheOnSurfacePartOfTheFullWalk) {
+TEST(ClippedLine, WritesTheOnSurfacePartOfTheFullWalk) {
     randomShapes random(20261222);
     for (const surfaceSize s : surfaces) {
         for (int i = 0; i < 4000; ++i) {
@@ -90,14 +90,14 @@ TEST(BoundedLine, WritesTheOnSurfacePartOfTheFullWalk) {
             const int y1 = random.coordinate(s.height, far);
             const int x2 = random.coordinate(s.width, far);
             const int y2 = random.coordinate(s.height, far);
-            ASSERT_EQ(boundedSegment(s, x1, y1, x2, y2), fullWalkOfSegment(s, x1, y1, x2, y2))
+            ASSERT_EQ(clippedSegment(s, x1, y1, x2, y2), fullWalkOfSegment(s, x1, y1, x2, y2))
                 << "surface " << s.width << "x" << s.height << ", segment (" << x1 << ", " << y1
                 << ") to (" << x2 << ", " << y2 << ")";
         }
     }
 }
 
-TEST(BoundedLine, EnteringATinySurfaceAtEveryStepMatches) {
+TEST(ClippedLine, EnteringATinySurfaceAtEveryStepMatches) {
     // Long segments that cross a 3 x 2 surface at every possible step and
     // phase of the error term, so each way of taking up the walk is met.
     const surfaceSize s{3, 2};
@@ -108,37 +108,37 @@ TEST(BoundedLine, EnteringATinySurfaceAtEveryStepMatches) {
         const int x2 = random.pick(0, 3);
         const int y2 = random.pick(0, 2);
         const bool reversed = i % 2 == 0;
-        const auto bounded =
-            reversed ? boundedSegment(s, x2, y2, x1, y1) : boundedSegment(s, x1, y1, x2, y2);
+        const auto clipped =
+            reversed ? clippedSegment(s, x2, y2, x1, y1) : clippedSegment(s, x1, y1, x2, y2);
         const auto full =
             reversed ? fullWalkOfSegment(s, x2, y2, x1, y1) : fullWalkOfSegment(s, x1, y1, x2, y2);
-        ASSERT_EQ(bounded, full) << "segment (" << x1 << ", " << y1 << ") and (" << x2 << ", " << y2
+        ASSERT_EQ(clipped, full) << "segment (" << x1 << ", " << y1 << ") and (" << x2 << ", " << y2
                                  << ")" << (reversed ? ", reversed" : "");
     }
 }
 
-TEST(BoundedCircle, WritesTheOnSurfacePartOfTheFullWalk) {
+TEST(ClippedCircle, WritesTheOnSurfacePartOfTheFullWalk) {
     randomShapes random(4242);
     for (const surfaceSize s : surfaces) {
         for (int i = 0; i < 3000; ++i) {
             const int radius = i % 300 == 0 ? random.pick(1, 2'000'000) : random.pick(-2, 6000);
             const int cx = random.coordinate(s.width, 8000);
             const int cy = random.coordinate(s.height, 8000);
-            ASSERT_EQ(boundedCircle(s, cx, cy, radius), fullWalkOfCircle(s, cx, cy, radius))
+            ASSERT_EQ(clippedCircle(s, cx, cy, radius), fullWalkOfCircle(s, cx, cy, radius))
                 << "surface " << s.width << "x" << s.height << ", centre (" << cx << ", " << cy
                 << "), radius " << radius;
         }
     }
 }
 
-TEST(BoundedCircle, AllRadiiAroundTheSurfaceMatch) {
+TEST(ClippedCircle, AllRadiiAroundTheSurfaceMatch) {
     // Every radius through the range where the walk turns into jumps, with
     // centres on, beside and diagonally off the surface.
     const surfaceSize s{64, 48};
     const std::vector<std::pair<int, int>> centres{{30, 20}, {-700, 20}, {30, 900}, {700, -650}};
     for (const auto& [cx, cy] : centres) {
         for (int radius = 400; radius <= 1400; ++radius) {
-            ASSERT_EQ(boundedCircle(s, cx, cy, radius), fullWalkOfCircle(s, cx, cy, radius))
+            ASSERT_EQ(clippedCircle(s, cx, cy, radius), fullWalkOfCircle(s, cx, cy, radius))
                 << "centre (" << cx << ", " << cy << "), radius " << radius;
         }
     }
@@ -152,7 +152,7 @@ std::vector<pixelWrite> row(int y, const std::vector<int>& columns, std::uint8_t
     return writes;
 }
 
-TEST(BoundedShapes, ReachingTheEndsOfTheIntRangeWriteOnlyTheirPartOnTheSurface) {
+TEST(ClippedShapes, ReachingTheEndsOfTheIntRangeWriteOnlyTheirPartOnTheSurface) {
     const surfaceSize s{512, 512};
     std::vector<int> across;
     std::vector<int> back;
@@ -164,12 +164,12 @@ TEST(BoundedShapes, ReachingTheEndsOfTheIntRangeWriteOnlyTheirPartOnTheSurface) 
         diagonal.push_back({i, i, 255});
         column.push_back({100, i, 255});
     }
-    EXPECT_EQ(boundedSegment(s, 0, 100, INT_MAX, 101), row(100, across, 255));
-    EXPECT_EQ(boundedSegment(s, INT_MAX, 7, 0, 7), row(7, back, 255));
-    EXPECT_EQ(boundedSegment(s, 0, 0, INT_MAX, INT_MAX), diagonal);
-    EXPECT_EQ(boundedSegment(s, 100, 0, 101, INT_MAX), column);
-    EXPECT_TRUE(boundedSegment(s, INT_MAX, 0, 0, 1000).empty());
-    EXPECT_TRUE(boundedSegment(s, 255, 511, 255, -5).empty());
+    EXPECT_EQ(clippedSegment(s, 0, 100, INT_MAX, 101), row(100, across, 255));
+    EXPECT_EQ(clippedSegment(s, INT_MAX, 7, 0, 7), row(7, back, 255));
+    EXPECT_EQ(clippedSegment(s, 0, 0, INT_MAX, INT_MAX), diagonal);
+    EXPECT_EQ(clippedSegment(s, 100, 0, 101, INT_MAX), column);
+    EXPECT_TRUE(clippedSegment(s, INT_MAX, 0, 0, 1000).empty());
+    EXPECT_TRUE(clippedSegment(s, 255, 511, 255, -5).empty());
 
     // The top of a circle two billion pixels wide: the steps write the centre
     // column twice, then pairs that spread out to the surface's edges.
@@ -181,10 +181,10 @@ TEST(BoundedShapes, ReachingTheEndsOfTheIntRangeWriteOnlyTheirPartOnTheSurface) 
             spreading.push_back(256 + x);
         }
     }
-    EXPECT_EQ(boundedCircle(s, 256, 100 + radius, radius), row(100, spreading, 3));
-    EXPECT_TRUE(boundedCircle(s, 256, 256, INT_MAX).empty());
-    EXPECT_TRUE(boundedCircle(s, INT_MIN, INT_MIN, INT_MAX).empty());
-    EXPECT_FALSE(boundedCircle(s, INT_MAX, 300, INT_MAX).empty());
+    EXPECT_EQ(clippedCircle(s, 256, 100 + radius, radius), row(100, spreading, 3));
+    EXPECT_TRUE(clippedCircle(s, 256, 256, INT_MAX).empty());
+    EXPECT_TRUE(clippedCircle(s, INT_MIN, INT_MIN, INT_MAX).empty());
+    EXPECT_FALSE(clippedCircle(s, INT_MAX, 300, INT_MAX).empty());
 }
 
 // The surface's own pixel objects, seen through a derived class: the shapes

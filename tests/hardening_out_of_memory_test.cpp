@@ -2,9 +2,7 @@
 // so on standard error, and the viewer goes on.
 #include "tests/support/headless_viewer.h"
 
-// The replaced operator new of this program: it must be defined in exactly
-// one of its files.
-#include "tests/fuzz/allocation_cap.cpp"
+#include "tests/fuzz/allocation_cap.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +53,10 @@ TEST_P(OutOfMemory, ClickKeepsTheTextAndTheViewerGoesOn) {
 }
 
 // Every allocation failing, and only those the size of the grown text.
-INSTANTIATE_TEST_SUITE_P(Caps, OutOfMemory, testing::Values(std::size_t{0}, std::size_t{4096}));
+INSTANTIATE_TEST_SUITE_P(Caps, OutOfMemory, testing::Values(std::size_t{0}, std::size_t{4096}),
+                         [](const testing::TestParamInfo<std::size_t>& info) {
+                             return "at_" + std::to_string(info.param) + "_bytes";
+                         });
 
 TEST(OutOfMemory, FrameWithAFailedClickRunsToItsEnd) {
     headlessViewer viewer(program);

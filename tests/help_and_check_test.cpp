@@ -43,7 +43,7 @@ TEST(HelpAndVersion, BothProgramsAnswerOnStandardOutput) {
     expectExit(renderHelp, 0);
     for (const char* option :
          {"--grow N", "--click X,Y", "--pointer X,Y", "--scale K", "--print-text", "--delay MS",
-          "--check FILE", "--help", "--version"}) {
+          "--check FILE", "--help", "--version", "-- "}) {
         EXPECT_NE(renderHelp.out.find(std::string("\n  ") + option), std::string::npos) << option;
     }
     EXPECT_NE(renderHelp.out.find("\nExit status: 0"), std::string::npos);
@@ -83,10 +83,35 @@ TEST(Check, ReportsMistakesOnStandardOutputAndSaysSoInItsStatus) {
     expectExit(folder, 1);
     EXPECT_EQ(folder.err, "sprout-render: cannot open " + directory.path() + ": Is a directory\n");
 
+    const processResult full =
+        run({"/bin/sh", "-c", "exec \"$0\" --check \"$1\" >/dev/full", renderer, bad});
+    expectExit(full, 1);
+    EXPECT_EQ(full.err, "sprout-render: cannot write standard output: No space left on device\n");
+
     for (const std::vector<std::string>& wrong : {std::vector<std::string>{renderer, "--check"},
                                                   {renderer, "--check", bad, "out.png"},
                                                   {renderer, "--check", bad, "--grow", "2"}}) {
         expectExit(run(wrong), 2);
+    }
+}
+
+TEST(Check, TheViewerSaysNothingAboutMistakes) {
+    // On the dummy driver the window runs until the deadline; all it may have
+    // said by then is the echo.
+    temporaryDirectory directory;
+    processOptions options;
+    options.environment["SDL_VIDEODRIVER"] = "dummy";
+    options.environment["SDL_AUDIODRIVER"] = "dummy";
+    for (const std::string contents :
+         {"{F:FF;}F", "{a:a[+a]a}a", "{a -> a[+a]a;}a", "a:a[+a]a;a", "{:a;}a", "{a:x;}x"}) {
+        SCOPED_TRACE(contents);
+        const std::string file = directory.write("mistake.txt", contents);
+        EXPECT_EQ(run({renderer, "--check", file}).status, 1);
+        const processResult viewed =
+            runProcess({viewer, file}, options, std::chrono::milliseconds(700));
+        EXPECT_TRUE(viewed.timedOut) << "still running";
+        EXPECT_EQ(viewed.out, contents + "\n");
+        EXPECT_EQ(viewed.err, "");
     }
 }
 

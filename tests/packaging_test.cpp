@@ -1,12 +1,16 @@
-// The install rules and the Debian package: installed into a temporary
-// DESTDIR and run from there, and the .deb built by scripts/package in a
-// directory of its own, with its contents, its dependencies and lintian.
+// The install rules, the Debian package and the scripts a newcomer runs first:
+// installed into a temporary DESTDIR and run from there; scripts/package and
+// scripts/run called from a directory of their own, sharing one build, with
+// the package's contents, its dependencies and lintian.
 #include "tests/support/child_process.h"
+#include "tests/support/line_ends.h"
 #include "tests/support/temporary_directory.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -14,6 +18,19 @@ namespace fs = std::filesystem;
 
 bool onPath(const std::string& tool) {
     return runProcess({"/bin/sh", "-c", "command -v " + tool}).status == 0;
+}
+
+std::string contentsOf(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// `argv` run with `directory` as its working directory.
+processResult runIn(const std::string& directory, std::vector<std::string> argv,
+                    const processOptions& options,
+                    std::chrono::milliseconds timeout = std::chrono::seconds(60)) {
+    argv.insert(argv.begin(), {"/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", directory});
+    return runProcess(argv, options, timeout);
 }
 
 TEST(Packaging, InstalledProgramsRunWithTheirManualPagesAndExamples) {
@@ -40,33 +57,55 @@ TEST(Packaging, InstalledProgramsRunWithTheirManualPagesAndExamples) {
         runProcess({root + "/usr/bin/sprout-render", example, directory.path() + "/plant.png"});
     EXPECT_EQ(drawn.status, 0) << drawn.err;
     EXPECT_TRUE(fs::exists(directory.path() + "/plant.png"));
+
+    const processResult page = runProcess(
+        {"/bin/sh", "-c", "gzip -dc \"$0\"", root + "/usr/share/man/man1/sprout-render.1.gz"});
+    EXPECT_EQ(page.out, contentsOf(SPROUT_SOURCE_DIR "/man/sprout-render.1"));
+
+    // Written by hand beside the project's version, so they must move with it.
+    for (const char* page : {"/man/sprout.1", "/man/sprout-render.1"}) {
+        const std::string text = contentsOf(std::string(SPROUT_SOURCE_DIR) + page);
+        EXPECT_NE(text.substr(0, text.find('\n')).find("\"sprout " SPROUT_VERSION "\""),
+                  std::string::npos)
+            << page;
+    }
+    const std::string changelog = contentsOf(SPROUT_SOURCE_DIR "/packaging/changelog.Debian");
+    EXPECT_EQ(changelog.rfind("sprout (" SPROUT_VERSION "-1) ", 0), 0u) << changelog;
 }
 
-TEST(Packaging, DebianPackageCarriesBothProgramsAndPassesLintian) {
-    for (const char* tool : {"cpack", "dpkg-deb", "dpkg-shlibdeps", "lintian"}) {
+TEST(Packaging, ScriptsFromAnotherDirectoryPackageAndRunOneBuild) {
+    for (const char* tool : {"cpack", "dpkg-deb", "dpkg-shlibdeps", "objdump", "file", "lintian"}) {
         if (!onPath(tool)) {
             GTEST_SKIP() << tool << " is not installed";
         }
     }
     temporaryDirectory directory;
+    const std::string caller = directory.path() + "/elsewhere";
+    fs::create_directory(caller);
+    // Both folders as seen from the caller, as a user would name them.
     processOptions options;
-    options.environment["SPROUT_PACKAGE_DIR"] = directory.path() + "/build";
+    options.environment["SPROUT_RELEASE_DIR"] = "release";
+    options.environment["SPROUT_PACKAGE_DIR"] = "../package";
+    options.environment["SDL_VIDEODRIVER"] = "nonexistent";
+    options.environment["SDL_AUDIODRIVER"] = "dummy";
+
     const processResult packaged =
-        runProcess({SPROUT_SOURCE_DIR "/scripts/package"}, options, std::chrono::seconds(170));
+        runIn(caller, {SPROUT_SOURCE_DIR "/scripts/package"}, options, std::chrono::seconds(400));
     ASSERT_FALSE(packaged.timedOut);
     ASSERT_EQ(packaged.status, 0) << packaged.out << packaged.err;
-    std::string deb;
-    for (const auto& entry : fs::directory_iterator(directory.path() + "/build")) {
-        if (entry.path().extension() == ".deb") {
-            deb = entry.path().string();
-        }
+    const std::string architecture = runProcess({"dpkg", "--print-architecture"}).out;
+    const std::string deb = directory.path() + "/package/sprout_" SPROUT_VERSION "-1_" +
+                            architecture.substr(0, architecture.find('\n')) + ".deb";
+    ASSERT_TRUE(fs::exists(deb)) << packaged.out;
+    EXPECT_TRUE(fs::exists(caller + "/release/app/sprout"));
+    for (const char* tag : {"E: ", "manpage", "groff"}) {
+        EXPECT_EQ(packaged.out.find(tag), std::string::npos) << packaged.out;
     }
-    ASSERT_EQ(fs::path(deb).filename(), "sprout_" SPROUT_VERSION "-1_amd64.deb");
-    EXPECT_EQ(packaged.out.find("E: "), std::string::npos) << packaged.out;
 
     const std::string contents = runProcess({"dpkg-deb", "--contents", deb}).out;
     for (const char* file :
          {"./usr/bin/sprout\n", "./usr/bin/sprout-render\n", "./usr/share/man/man1/sprout.1.gz\n",
+          "./usr/share/man/man1/sprout-render.1.gz\n", "./usr/share/doc/sprout/copyright\n",
           "./usr/share/doc/sprout/examples/sprouting-plant.txt\n"}) {
         EXPECT_NE(contents.find(file), std::string::npos) << file;
     }
@@ -78,6 +117,33 @@ TEST(Packaging, DebianPackageCarriesBothProgramsAndPassesLintian) {
         runProcess({"/bin/sh", "-c",
                     "dpkg-deb --fsys-tarfile \"$0\" | tar -xO ./usr/bin/sprout | file -", deb});
     EXPECT_NE(stripped.out.find(", stripped"), std::string::npos) << stripped.out;
+
+    // scripts/run finds the build made and opens the file the caller names;
+    // without a display sprout ends after its echo.
+    const std::string script = SPROUT_SOURCE_DIR "/scripts/run";
+    std::ofstream(caller + "/mine.txt") << "{a:a[+a]a;}\na\n";
+    const processResult mine = runIn(caller, {script, "mine.txt"}, options);
+    EXPECT_EQ(mine.status, 1) << mine.err;
+    EXPECT_EQ(mine.out, "{a:a[+a]a;}a\n");
+    EXPECT_NE(mine.err.find("sprout: cannot open the window"), std::string::npos) << mine.err;
+
+    const processResult missing = runIn(caller, {script, "none.txt"}, options);
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_NE(missing.err.find("sprout: cannot open " + caller +
+                               "/none.txt: No such file or directory\n"),
+              std::string::npos)
+        << missing.err;
+
+    const processResult first = runIn(caller, {script}, options);
+    EXPECT_EQ(first.out,
+              withoutLineEnds(contentsOf(SPROUT_SOURCE_DIR "/examples/sprouting-plant.txt")) +
+                  "\n");
+
+    EXPECT_EQ(runIn(caller, {script, "--version"}, options).out, "sprout " SPROUT_VERSION "\n");
+    const processResult two = runIn(caller, {script, "mine.txt", "more.txt"}, options);
+    EXPECT_EQ(two.status, 2);
+    EXPECT_EQ(two.err, "usage: scripts/run [FILE]\n");
 }
 
 } // namespace

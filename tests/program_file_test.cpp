@@ -13,6 +13,10 @@ struct lineEndCase {
     std::string text;
 };
 
+void PrintTo(const lineEndCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class ProgramFileLines : public ::testing::TestWithParam<lineEndCase> {};
 
 TEST_P(ProgramFileLines, JoinsTheLinesWithoutTheirEnds) {

@@ -1,4 +1,5 @@
 #include "tests/support/pixel_fixtures.h"
+#include "tests/support/row_names.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,10 @@ struct circleCase {
     std::size_t distinct;
 };
 
+void PrintTo(const circleCase& row, std::ostream* out) {
+    *out << "radius " << row.radius;
+}
+
 class CircleCounts : public testing::TestWithParam<circleCase> {};
 
 TEST_P(CircleCounts, CallsAndDistinctPixels) {
@@ -60,7 +65,8 @@ TEST_P(CircleCounts, CallsAndDistinctPixels) {
 
 INSTANTIATE_TEST_SUITE_P(Radii, CircleCounts,
                          testing::Values(circleCase{1, 8, 4}, circleCase{2, 16, 12},
-                                         circleCase{5, 32, 28}, circleCase{6, 40, 32}));
+                                         circleCase{5, 32, 28}, circleCase{6, 40, 32}),
+                         printedRowName{});
 
 TEST(CircleDrawer, PointerCircleCoversTheseOffsets) {
     recordingPloter plot;

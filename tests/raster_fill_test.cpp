@@ -1,4 +1,5 @@
 #include "tests/support/pixel_fixtures.h"
+#include "tests/support/row_names.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,10 @@ struct circleFillCase {
     std::size_t painted;
 };
 
+void PrintTo(const circleFillCase& row, std::ostream* out) {
+    *out << "radius " << row.radius;
+}
+
 class FillInsideCircle : public testing::TestWithParam<circleFillCase> {};
 
 TEST_P(FillInsideCircle, PaintsTheInsideInRecursiveOrderAndKeepsTheOutline) {
@@ -108,7 +113,8 @@ TEST_P(FillInsideCircle, PaintsTheInsideInRecursiveOrderAndKeepsTheOutline) {
 
 INSTANTIATE_TEST_SUITE_P(Radii, FillInsideCircle,
                          testing::Values(circleFillCase{1, 1}, circleFillCase{2, 9},
-                                         circleFillCase{3, 21}, circleFillCase{5, 69}));
+                                         circleFillCase{3, 21}, circleFillCase{5, 69}),
+                         printedRowName{});
 
 TEST(FillPainter, RadiusTwoCircleIsFilledInThisOrder) {
     memorySurface screen;
@@ -136,8 +142,10 @@ TEST_P(FullSurfaceFill, PaintsEveryPixelOnceInRecursiveOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, FullSurfaceFill,
-                         testing::Values(pixelRead{256, 256}, pixelRead{0, 0},
-                                         pixelRead{511, 511}));
+                         testing::Values(pixelRead{256, 256}, pixelRead{0, 0}, pixelRead{511, 511}),
+                         [](const testing::TestParamInfo<pixelRead>& info) {
+                             return "from_" + identifierOf(testing::PrintToString(info.param));
+                         });
 
 TEST(FillPainter, RegionTouchingTheEdgeStopsThere) {
     memorySurface screen;
@@ -203,6 +211,10 @@ struct scatteredCase {
     int height;
 };
 
+void PrintTo(const scatteredCase& row, std::ostream* out) {
+    *out << row.width << " by " << row.height << " surface";
+}
+
 class ScatteredFill : public testing::TestWithParam<scatteredCase> {};
 
 // Many fills of one painter over changing surfaces: what one fill learnt
@@ -225,7 +237,8 @@ TEST_P(ScatteredFill, EveryFillOfOnePainterFollowsTheRecursiveOrder) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ScatteredFill,
                          testing::Values(scatteredCase{1, 1}, scatteredCase{1, 9},
-                                         scatteredCase{9, 1}, scatteredCase{37, 23}));
+                                         scatteredCase{9, 1}, scatteredCase{37, 23}),
+                         printedRowName{});
 
 TEST(FillPainter, RowPaddingIsNeverTouched) {
     constexpr std::uint8_t padding = 0xAA;

@@ -1,4 +1,5 @@
 #include "tests/support/pixel_fixtures.h"
+#include "tests/support/row_names.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,11 @@ struct traceCase {
     std::vector<pixelRead> points;
 };
 
+void PrintTo(const traceCase& row, std::ostream* out) {
+    *out << "from " << row.from.x1 << ' ' << row.from.y1 << " to " << row.from.x2 << ' '
+         << row.from.y2;
+}
+
 class LineTrace : public testing::TestWithParam<traceCase> {};
 
 TEST_P(LineTrace, WritesThesePointsInOrder) {
@@ -54,7 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
                         {255, 511, 254, 516},
                         {{255, 511}, {255, 512}, {255, 513}, {254, 514}, {254, 515}, {254, 516}}},
                     traceCase{{INT_MAX - 2, 0, INT_MAX, 1},
-                              {{INT_MAX - 2, 0}, {INT_MAX - 1, 1}, {INT_MAX, 1}}}));
+                              {{INT_MAX - 2, 0}, {INT_MAX - 1, 1}, {INT_MAX, 1}}}),
+    printedRowName{});
 
 TEST(LineDrawer, AnyNegativeCoordinateDrawsNothing) {
     recordingPloter plot;

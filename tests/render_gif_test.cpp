@@ -121,4 +121,41 @@ TEST(RenderGif, ScaleEnlargesEveryFrameAndAFailedWriteLeavesNothing) {
     EXPECT_FALSE(std::filesystem::exists(directory.path() + "/missing"));
 }
 
+TEST(RenderGif, DelayIsKeptInHundredthsAndOutOfRangeIsRefused) {
+    temporaryDirectory directory;
+    const std::string file = directory.write("plant.txt", "{a:aa;}a");
+    const std::string gif = directory.path() + "/growth.gif";
+    const struct {
+        std::vector<std::string> delay;
+        int hundredths;
+    } cases[] = {{{}, 50},
+                 {{"--delay", "0"}, 0},
+                 {{"--delay", "14"}, 1},
+                 {{"--delay", "15"}, 2},
+                 {{"--delay", "655350"}, 65535}};
+    for (const auto& [delay, hundredths] : cases) {
+        SCOPED_TRACE(::testing::PrintToString(delay));
+        std::vector<std::string> arguments = {renderer, file, gif, "--grow", "1"};
+        arguments.insert(arguments.end(), delay.begin(), delay.end());
+        ASSERT_EQ(runProcess(arguments).status, 0);
+        EXPECT_EQ(decodeGif(gif).delays, std::vector<int>(2, hundredths));
+    }
+    std::filesystem::remove(gif);
+    for (const char* wrong : {"655351", "-10", "1.5", ""}) {
+        SCOPED_TRACE(wrong);
+        const processResult refused = runProcess({renderer, file, gif, "--delay", wrong});
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_EQ(refused.err.rfind("sprout-render: --delay ", 0), 0u) << refused.err;
+        EXPECT_FALSE(std::filesystem::exists(gif));
+    }
+}
+
+TEST(RenderGif, GrowthThatChangesNothingAddsNoFrames) {
+    temporaryDirectory directory;
+    const std::string file = directory.write("still.txt", "{b:c;}a");
+    const std::string gif = directory.path() + "/still.gif";
+    ASSERT_EQ(runProcess({renderer, file, gif, "--grow", "1000000000"}).status, 0);
+    EXPECT_EQ(decodeGif(gif).frames.size(), 1u);
+}
+
 } // namespace

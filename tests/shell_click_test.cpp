@@ -13,7 +13,7 @@ constexpr int segmentEndX = 255;
 constexpr int segmentEndY = 501;
 
 // A viewer whose last frame has selected index 7 with the pointer on its end.
-struct selectedViewer : ::testing::Test {
+struct SelectedViewer : ::testing::Test {
     void SetUp() override {
         viewer.pushMotion(segmentEndX, segmentEndY);
         viewer.frame();
@@ -22,7 +22,7 @@ struct selectedViewer : ::testing::Test {
     headlessViewer viewer{growingText};
 };
 
-TEST_F(selectedViewer, PressRewritesAndTheNewTextIsDrawnInTheSameFrame) {
+TEST_F(SelectedViewer, PressRewritesAndTheNewTextIsDrawnInTheSameFrame) {
     viewer.pushButton();
     viewer.frame();
     EXPECT_EQ(viewer.line, "{a:aa;}aa");
@@ -32,7 +32,7 @@ TEST_F(selectedViewer, PressRewritesAndTheNewTextIsDrawnInTheSameFrame) {
     EXPECT_EQ(viewer.selection, expected.selection);
 }
 
-TEST_F(selectedViewer, TwoPressesInOneDrainRewriteTwiceAtTheSameIndex) {
+TEST_F(SelectedViewer, TwoPressesInOneDrainRewriteTwiceAtTheSameIndex) {
     viewer.pushButton(SDL_BUTTON_LEFT);
     viewer.pushButton(SDL_BUTTON_WHEELDOWN);
     viewer.frame();
@@ -40,7 +40,7 @@ TEST_F(selectedViewer, TwoPressesInOneDrainRewriteTwiceAtTheSameIndex) {
     EXPECT_EQ(viewer.line, "{a:aa;}aaaa");
 }
 
-TEST_F(selectedViewer, PressUsesTheSelectionOnScreenWhateverMotionPrecedesIt) {
+TEST_F(SelectedViewer, PressUsesTheSelectionOnScreenWhateverMotionPrecedesIt) {
     viewer.pushMotion(10, 10);
     viewer.pushButton(SDL_BUTTON_RIGHT);
     viewer.frame();
@@ -48,7 +48,7 @@ TEST_F(selectedViewer, PressUsesTheSelectionOnScreenWhateverMotionPrecedesIt) {
     EXPECT_EQ(viewer.selection, 0u) << "the pointer has left the drawing";
 }
 
-TEST_F(selectedViewer, PressBehindAKeyPressStillRewrites) {
+TEST_F(SelectedViewer, PressBehindAKeyPressStillRewrites) {
     viewer.pushKey();
     viewer.pushButton();
     viewer.frame();

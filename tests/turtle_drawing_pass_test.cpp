@@ -1,4 +1,5 @@
 #include "tests/support/pixel_fixtures.h"
+#include "tests/support/row_names.h"
 #include "turtle/turtle.h"
 
 #include <gtest/gtest.h>
@@ -198,15 +199,11 @@ TEST_P(DrawingPass, MakesExactlyTheExpectedShapeCalls) {
     EXPECT_TRUE(actual.screen.bytes == expected.screen.bytes);
 }
 
-std::string caseName(const testing::TestParamInfo<passCase>& info) {
-    std::string name;
-    for (const char ch : std::string(info.param.name)) {
-        name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-    }
-    return name;
+void PrintTo(const passCase& row, std::ostream* out) {
+    *out << row.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Symbols, DrawingPass, testing::ValuesIn(passCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(Symbols, DrawingPass, testing::ValuesIn(passCases()), printedRowName{});
 
 TEST(DrawingPassPicture, CircleFillsItsInsideAndKeepsItsOutline) {
     recordedScreen screen;

@@ -2,9 +2,7 @@
 // step; the page's interface never lets the failure escape.
 #include "web/sprout_api.h"
 
-// The replaced operator new of this program: it must be defined in exactly
-// one of its files.
-#include "tests/fuzz/allocation_cap.cpp"
+#include "tests/fuzz/allocation_cap.h"
 
 #include <gtest/gtest.h>
 
@@ -23,16 +21,13 @@ TEST(WebApiOutOfMemory, RefusedPressKeepsTheTextAndSaysSo) {
     sprout_open(s, program.size());
     sprout_move(s, 255, 501);
     ASSERT_EQ(sprout_selection(s), 7);
-    EXPECT_EQ(sprout_can_undo(s), 1) << "the open is a step after the empty start";
     {
         const allocationCap cap(4096);
         EXPECT_EQ(sprout_press(s), 2);
     }
     EXPECT_STREQ(sprout_message(s), "sprout: out of memory: the text stays as it was\n");
     EXPECT_EQ(std::string(sprout_text(s), static_cast<std::size_t>(sprout_text_size(s))), program);
-    ASSERT_EQ(sprout_undo(s), 1) << "the refused press added no step";
-    EXPECT_EQ(sprout_text_size(s), 0);
-    ASSERT_EQ(sprout_redo(s), 1);
+    EXPECT_EQ(sprout_can_undo(s), 0) << "the refused press added no step";
     EXPECT_EQ(sprout_press(s), 1) << "with memory to spare the press grows";
     EXPECT_EQ(sprout_text_size(s), 7 + 6000);
     sprout_delete(s);

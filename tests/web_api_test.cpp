@@ -3,6 +3,7 @@
 #include "app/core/frame_picture.h"
 #include "app/core/growth.h"
 #include "app/core/program_file.h"
+#include "grammar/grammar.h"
 #include "web/share_fragment.h"
 #include "web/sprout_api.h"
 
@@ -86,8 +87,22 @@ TEST(WebApi, ClickSymbolsAreWhatThePressGives) {
     sprout_move(page.s, 255, 501);
     ASSERT_NE(sprout_selection(page.s), 0);
     const double promised = sprout_click_symbols(page.s);
+    const std::string before = page.text();
+    const std::size_t at = static_cast<std::size_t>(sprout_selection(page.s));
     ASSERT_EQ(sprout_press(page.s), 1);
     EXPECT_EQ(sprout_text_size(page.s), promised);
+    EXPECT_EQ(page.text(), rewriteBranch(before, at)) << "the press reuses the preview's text";
+    ASSERT_EQ(sprout_undo(page.s), 1);
+    EXPECT_EQ(page.text(), before);
+
+    // A preview of a click that changes nothing: the press adds no step.
+    page.open("{b:c;}a");
+    sprout_move(page.s, 255, 501);
+    EXPECT_EQ(sprout_click_symbols(page.s), 7);
+    EXPECT_EQ(sprout_press(page.s), 0);
+    EXPECT_EQ(sprout_can_redo(page.s), 0);
+    ASSERT_EQ(sprout_undo(page.s), 1);
+    EXPECT_EQ(page.text(), before);
 }
 
 TEST(WebApi, ShareLinkReopensTheSamePlant) {
@@ -191,6 +206,7 @@ TEST(WebApi, HugeGrowStopsOnceTheTextSettles) {
 TEST(WebApi, UndoAndRedoWalkClicksAndOpens) {
     session page;
     page.open("{a:aa;}a");
+    EXPECT_EQ(sprout_can_undo(page.s), 0) << "the empty start is no step to go back to";
     sprout_move(page.s, 255, 501);
     ASSERT_EQ(sprout_press(page.s), 1);
     const std::string grown = page.text();
@@ -220,6 +236,16 @@ TEST(WebApi, HistoryKeepsEveryStepUntilTheBudgetThenDropsTheOldest) {
     history.push({source, 0, {}, std::string(5000, 'b')});
     EXPECT_EQ(history.stepCount(), 1u) << "the current step stays, however large";
     EXPECT_EQ(history.current().line.size(), 5000u);
+}
+
+TEST(WebApi, CheckTellsTheLikelyMistakesOfTheSource) {
+    session page;
+    page.open("{a:a[+a]a;}\na[-a]a\n");
+    EXPECT_STREQ(sprout_check(page.s), "");
+    page.open("{a->a[+a]a;}\na\n");
+    EXPECT_STREQ(sprout_check(page.s),
+                 "1:2: rule \"a->a[+a]a\" has no \":\": the rules from here on are "
+                 "misread; write it \"a:a[+a]a\"\n");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,11 +49,26 @@ bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-bool startsAsPng(const std::string& path) {
-    static const char signature[] = "\x89PNG\r\n\x1a\n";
-    char start[sizeof signature - 1] = {};
+// A PNG or a GIF, as sprout-render writes them.
+bool startsAsPicture(const std::string& path) {
+    static const char png[] = "\x89PNG\r\n\x1a\n";
+    static const char gif87[] = "GIF87a";
+    static const char gif89[] = "GIF89a";
+    char start[sizeof png - 1] = {};
     std::ifstream file(path, std::ios::binary);
-    return file.read(start, sizeof start) && std::memcmp(start, signature, sizeof start) == 0;
+    file.read(start, sizeof start);
+    const auto read = static_cast<std::size_t>(file.gcount());
+    const auto startsWith = [&](const char* signature, std::size_t size) {
+        return read >= size && std::memcmp(start, signature, size) == 0;
+    };
+    return startsWith(png, sizeof png - 1) || startsWith(gif87, sizeof gif87 - 1) ||
+           startsWith(gif89, sizeof gif89 - 1);
+}
+
+// What "-" stands for: standard output, which must be open for writing.
+bool standardOutputWritable() {
+    const int flags = fcntl(STDOUT_FILENO, F_GETFL);
+    return flags != -1 && (flags & O_ACCMODE) != O_RDONLY;
 }
 
 } // namespace
@@ -66,6 +82,10 @@ outputFile::~outputFile() {
 }
 
 bool outputFile::open(std::string& reason) {
+    if (path.empty()) {
+        reason = std::strerror(ENOENT);
+        return false;
+    }
     struct stat status {};
     if (path == "-" || (stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode))) {
         return openDirect(reason);
@@ -76,6 +96,12 @@ bool outputFile::open(std::string& reason) {
     }
     std::optional<mode_t> mode;
     if (stat(target.c_str(), &status) == 0) {
+        // Renaming over a file needs no right to write it: ask as writing
+        // it in place would, so that a file kept read-only stays as it is.
+        if (access(target.c_str(), W_OK) != 0) {
+            reason = systemReason();
+            return false;
+        }
         mode = status.st_mode & 07777;
     }
     replaced = std::make_unique<replacedFile>(target, mode);
@@ -84,6 +110,10 @@ bool outputFile::open(std::string& reason) {
 
 bool outputFile::openDirect(std::string& reason) {
     if (path == "-") {
+        if (!standardOutputWritable()) {
+            reason = std::strerror(EBADF);
+            return false;
+        }
         const int descriptor = dup(STDOUT_FILENO);
         direct = descriptor < 0 ? nullptr : fdopen(descriptor, "wb");
         if (direct == nullptr && descriptor >= 0) {
@@ -122,16 +152,18 @@ std::optional<std::string> overwritesTheProgram(const std::string& programPath,
                                                 const std::string& picturePath) {
     struct stat program {};
     struct stat picture {};
-    if (picturePath == "-" || stat(programPath.c_str(), &program) != 0 ||
-        stat(picturePath.c_str(), &picture) != 0) {
+    const bool toStandardOutput = picturePath == "-";
+    if (stat(programPath.c_str(), &program) != 0 ||
+        (toStandardOutput ? fstat(STDOUT_FILENO, &picture) : stat(picturePath.c_str(), &picture)) !=
+            0) {
         return std::nullopt;
     }
     if (S_ISREG(picture.st_mode) && sameFile(program, picture)) {
-        return "it is the program file";
+        return toStandardOutput ? "standard output is the program file" : "it is the program file";
     }
-    if (S_ISREG(program.st_mode) && S_ISREG(picture.st_mode) && picture.st_size > 0 &&
-        startsAsPng(programPath) && !startsAsPng(picturePath)) {
-        return programPath + " is a PNG picture and this is not: are the two swapped?";
+    if (!toStandardOutput && S_ISREG(program.st_mode) && S_ISREG(picture.st_mode) &&
+        picture.st_size > 0 && startsAsPicture(programPath) && !startsAsPicture(picturePath)) {
+        return programPath + " is a picture and this is not: are the two swapped?";
     }
     return std::nullopt;
 }

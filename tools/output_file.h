@@ -6,10 +6,12 @@
 //
 // A regular file, or the one a chain of symlinks leads to, is replaced
 // atomically: it appears complete or not at all, keeps its mode (a new file
-// gets the mode that creating it gives), and the symlinks stay. Anything else
+// gets the mode that creating it gives), and the symlinks stay; one that may
+// not be written is refused, as writing it in place would be. Anything else
 // (a device, a FIFO, standard output) is written to directly, and a write
-// error there is reported like any other. Each failure gives false with
-// `reason` in a few words.
+// error there is reported like any other; "-" with standard output closed
+// fails as a bad descriptor. Each failure gives false with `reason` in a few
+// words.
 #pragma once
 
 #include "tools/replaced_file.h"
@@ -39,8 +41,9 @@ class outputFile {
 };
 
 // Why writing the picture to `picturePath` would destroy the program file,
-// or nothing: it is the program file itself under any name, or the program
-// file is a PNG picture and `picturePath` an existing file that is not, as
-// when the two arguments are swapped.
+// or nothing: it is the program file itself under any name ("-" when
+// standard output is), or the program file is a PNG or GIF picture and
+// `picturePath` an existing file that is not, as when the two arguments are
+// swapped.
 std::optional<std::string> overwritesTheProgram(const std::string& programPath,
                                                 const std::string& picturePath);

@@ -1,12 +1,14 @@
 #include "tools/program_check.h"
 
 #include "app/core/program_file.h"
+#include "app/core/standard_output.h"
 #include "diagnostics/diagnostics.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <unistd.h>
 
 namespace {
 
@@ -40,9 +42,20 @@ int checkProgramFile(const std::string& path) {
         return 1;
     }
     const std::vector<programDiagnostic> diagnostics = diagnoseProgram(contents);
-    for (const programDiagnostic& diagnostic : diagnostics) {
-        std::cout << formatDiagnostic(path, diagnostic) << '\n';
+    // Written in pieces, so that a full disk or a closed pipe is told, not lost.
+    constexpr std::size_t piece = 1 << 16;
+    std::string pending;
+    bool written = true;
+    for (std::size_t at = 0; at < diagnostics.size() && written; ++at) {
+        pending += formatDiagnostic(path, diagnostics[at]);
+        pending += '\n';
+        if (pending.size() >= piece || at + 1 == diagnostics.size()) {
+            written = writeWhole(STDOUT_FILENO, pending, reason);
+            pending.clear();
+        }
     }
-    std::cout << std::flush;
-    return diagnostics.empty() ? 0 : 1;
+    if (!written) {
+        std::cerr << "sprout-render: cannot write standard output: " << reason << '\n';
+    }
+    return diagnostics.empty() && written ? 0 : 1;
 }

@@ -5,5 +5,6 @@
 #include <string>
 
 // Returns the exit status: 0 when there is nothing to say, 1 when something
-// was found or the file cannot be read (then one line on standard error).
+// was found, or when the file cannot be read or standard output cannot be
+// written (then one line on standard error).
 int checkProgramFile(const std::string& path);

@@ -15,7 +15,9 @@
 #include <iostream>
 #include <new>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 #include <vector>
 
@@ -87,6 +89,43 @@ int render(const renderOptions& options) {
     return drawn && printed ? 0 : failure;
 }
 
+// Standard output gets all of `text`, or the status says that it did not.
+int printed(std::string_view text, int status) {
+    std::string reason;
+    if (!writeWhole(STDOUT_FILENO, text, reason)) {
+        std::cerr << "sprout-render: cannot write standard output: " << reason << '\n';
+        return failure;
+    }
+    return status;
+}
+
+// Lines written to std::cout go to `held` while it lives.
+class standardOutputHeld {
+  public:
+    standardOutputHeld() : standard(std::cout.rdbuf(held.rdbuf())) {}
+    ~standardOutputHeld() { std::cout.rdbuf(standard); }
+    standardOutputHeld(const standardOutputHeld&) = delete;
+    standardOutputHeld& operator=(const standardOutputHeld&) = delete;
+    std::string text() const { return held.str(); }
+
+  private:
+    std::ostringstream held;
+    std::streambuf* standard;
+};
+
+// The check's lines are held and written at once, so that losing them
+// shows in the status.
+int checkAndPrint(const std::string& path) {
+    std::string lines;
+    int status = 0;
+    {
+        const standardOutputHeld output;
+        status = checkProgramFile(path);
+        lines = output.text();
+    }
+    return printed(lines, status);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -99,13 +138,13 @@ int main(int argc, char** argv) {
         return badArguments;
     }
     if (options.help || options.version) {
-        std::cout << (options.help ? std::string(renderUsage()) + "\n" + renderHelp()
-                                   : "sprout-render " SPROUT_VERSION "\n");
-        return 0;
+        return printed(options.help ? std::string(renderUsage()) + "\n" + renderHelp()
+                                    : "sprout-render " SPROUT_VERSION "\n",
+                       0);
     }
     try {
         if (options.check) {
-            return checkProgramFile(options.programFile);
+            return checkAndPrint(options.programFile);
         }
         return render(options);
     } catch (const std::bad_alloc&) {

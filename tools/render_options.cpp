@@ -19,7 +19,8 @@ const char* renderHelp() {
            "generation and each click. Pixels keep the window's palette indices.\n"
            "\n"
            "  --grow N        rewrite the whole string N times first, as a click on its\n"
-           "                  first segment does\n"
+           "                  first segment does; growth ends early once a generation\n"
+           "                  changes nothing\n"
            "  --click X,Y     then click with the pointer at (X, Y); may be repeated and\n"
            "                  runs in the order given; a click on no tip does nothing\n"
            "  --pointer X,Y   draw the last picture with the pointer circle at (X, Y) and\n"
@@ -29,12 +30,14 @@ const char* renderHelp() {
            "  --delay MS      milliseconds between GIF frames, in steps of 10 (500)\n"
            "  --check FILE    print one line per likely mistake in FILE, as\n"
            "                  FILE:LINE:COLUMN: message, and draw nothing\n"
-           "  --help          print this help\n"
+           "  --              every argument after it is a file, even one that\n"
+           "                  begins with -\n"
+           "  --help, -h      print this help\n"
            "  --version       print the version\n"
            "\n"
            "Exit status: 0 on success and for a --check with nothing to say; 1 when\n"
-           "FILE cannot be read, OUT cannot be written, or --check has found\n"
-           "something; 2 for wrong arguments.\n";
+           "FILE cannot be read, OUT or standard output cannot be written, or --check\n"
+           "has found something; 2 for wrong arguments.\n";
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "tools/interrupt_cleanup.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,6 +24,26 @@ mode_t creationMode() {
     return 0666 & ~mask;
 }
 
+constexpr char temporarySuffix[] = ".partial-XXXXXX";
+
+// The final path with the suffix, its name cut short where a long name with
+// the suffix would be longer than the directory allows.
+std::vector<char> temporaryPattern(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::string directory = nameStart == 0 ? "." : path.substr(0, nameStart);
+    const long longest = pathconf(directory.c_str(), _PC_NAME_MAX);
+    const std::size_t allowed = longest > 0 ? static_cast<std::size_t>(longest) : NAME_MAX;
+    const std::size_t suffixSize = sizeof temporarySuffix - 1;
+    std::size_t nameSize = path.size() - nameStart;
+    if (nameSize + suffixSize > allowed && allowed > suffixSize) {
+        nameSize = allowed - suffixSize;
+    }
+    std::vector<char> pattern(path.begin(), path.begin() + nameStart + nameSize);
+    pattern.insert(pattern.end(), temporarySuffix, temporarySuffix + sizeof temporarySuffix);
+    return pattern;
+}
+
 } // namespace
 
 replacedFile::replacedFile(std::string path, std::optional<mode_t> mode)
@@ -35,9 +56,7 @@ replacedFile::~replacedFile() {
 }
 
 bool replacedFile::open(std::string& reason) {
-    std::vector<char> name(path.begin(), path.end());
-    const char suffix[] = ".partial-XXXXXX";
-    name.insert(name.end(), suffix, suffix + sizeof suffix);
+    std::vector<char> name = temporaryPattern(path);
     int descriptor = -1;
     {
         const cleanupSignalsHeld held;

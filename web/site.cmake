@@ -8,12 +8,12 @@ set(exported
   sprout_selection sprout_click_symbols sprout_text sprout_text_size sprout_source
   sprout_source_size sprout_history_bytes sprout_step_grown sprout_saved_file
   sprout_saved_file_size sprout_open_example sprout_message sprout_share sprout_command
-  malloc free)
+  sprout_check malloc free)
 list(TRANSFORM exported PREPEND "_")
 string(REPLACE ";" "," exported "${exported}")
 
 add_executable(sprout_module sprout_api.cpp)
-target_link_libraries(sprout_module PRIVATE sprout_web)
+target_link_libraries(sprout_module PRIVATE sprout_web diagnostics)
 sprout_warnings(sprout_module)
 set_target_properties(sprout_module PROPERTIES
   OUTPUT_NAME sprout

@@ -1,5 +1,6 @@
 #include "web/sprout_api.h"
 
+#include "diagnostics/diagnostics.h"
 #include "web/web_session.h"
 
 #include <new>
@@ -220,6 +221,21 @@ const char* sprout_command(sprout_session* s, const char* programFile, const cha
         const programStep& step = s->session.step();
         s->answer = renderCommandLine(programFile, pictureFile, step.grow, step.clicks,
                                       s->session.pointer());
+        return s->answer.c_str();
+    } catch (const std::bad_alloc&) {
+        s->message = outOfMemory;
+        return nullptr;
+    }
+}
+
+const char* sprout_check(sprout_session* s) {
+    try {
+        std::string lines;
+        for (const programDiagnostic& d : diagnoseProgram(s->session.source())) {
+            lines += std::to_string(d.line) + ":" + std::to_string(d.column) + ": " + d.message;
+            lines += '\n';
+        }
+        s->answer = std::move(lines);
         return s->answer.c_str();
     } catch (const std::bad_alloc&) {
         s->message = outOfMemory;

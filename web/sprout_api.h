@@ -77,6 +77,11 @@ const char* sprout_message(const sprout_session* s);
 const char* sprout_share(sprout_session* s);
 const char* sprout_command(sprout_session* s, const char* programFile, const char* pictureFile);
 
+// The likely mistakes in the source as opened or edited, as sprout-render
+// --check finds them: one "LINE:COLUMN: message" line each, empty when there
+// is nothing to say; null when out of memory.
+const char* sprout_check(sprout_session* s);
+
 #ifdef __cplusplus
 }
 #endif

@@ -30,12 +30,20 @@ void growSettling(std::string& line, std::uint64_t generations, std::ostream& co
 
 } // namespace
 
-webSession::webSession(std::size_t historyBudget) : history(historyBudget) {
+webSession::webSession(std::size_t budget) : historyBudget(budget), history(budget) {
     open("");
+    startingStep = true;
 }
 
 void webSession::pushStep(programStep step) {
-    history.push(std::move(step));
+    if (startingStep) {
+        programHistory fresh(historyBudget);
+        fresh.push(std::move(step));
+        history = std::move(fresh);
+        startingStep = false;
+    } else {
+        history.push(std::move(step));
+    }
     ++textVersion;
     stale = true;
 }
@@ -101,6 +109,9 @@ pressOutcome webSession::press() {
     if (at == 0) {
         return pressOutcome::nothingSelected;
     }
+    if (previewVersion == textVersion && preview.selection == at && previewText) {
+        return pressWithPreview();
+    }
     programStep next = history.current();
     std::ostringstream complaints;
     const rewriteOutcome outcome = rewriteAt(next.line, at, pageName, complaints);
@@ -111,6 +122,19 @@ pressOutcome webSession::press() {
     if (outcome == rewriteOutcome::unchanged) {
         return pressOutcome::unchanged;
     }
+    next.clicks.push_back({pointerX, pointerY});
+    pushStep(std::move(next));
+    return pressOutcome::grown;
+}
+
+pressOutcome webSession::pressWithPreview() {
+    std::string line = std::move(*previewText);
+    previewText.reset();
+    if (line == text()) {
+        return pressOutcome::unchanged;
+    }
+    const programStep& now = history.current();
+    programStep next{now.source, now.grow, now.clicks, std::move(line)};
     next.clicks.push_back({pointerX, pointerY});
     pushStep(std::move(next));
     return pressOutcome::grown;
@@ -145,9 +169,14 @@ clickPreview webSession::previewClick() {
     }
     preview = clickPreview{};
     preview.selection = at;
+    previewText.reset();
     if (at != 0) {
         try {
-            preview.symbols = rewriteBranch(text(), at).size();
+            std::string grown = rewriteBranch(text(), at);
+            preview.symbols = grown.size();
+            if (grown.size() <= keptPreviewLimit) {
+                previewText = std::move(grown);
+            }
         } catch (const std::bad_alloc&) {
             preview.refused = true;
         }

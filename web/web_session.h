@@ -35,7 +35,7 @@ class webSession {
   public:
     static constexpr std::size_t defaultHistoryBudget = std::size_t{256} << 20;
 
-    explicit webSession(std::size_t historyBudget = defaultHistoryBudget);
+    explicit webSession(std::size_t budget = defaultHistoryBudget);
 
     // Opens file bytes as a new step, with nothing grown or clicked.
     void open(std::string_view fileBytes);
@@ -59,7 +59,7 @@ class webSession {
     std::size_t selection();
 
     // Exact, by the rewrite itself: remembered until the text or the
-    // selection changes.
+    // selection changes, and a press at the same selection then reuses it.
     clickPreview previewClick();
 
     const std::string& text() const { return history.current().line; }
@@ -71,8 +71,13 @@ class webSession {
 
   private:
     void pushStep(programStep step);
+    pressOutcome pressWithPreview();
 
+    std::size_t historyBudget;
     programHistory history;
+    // The empty text the session starts with, before anything was opened: the
+    // first open replaces it, so that undo never goes back to nothing.
+    bool startingStep = true;
     offscreenFrame frame;
     bool pointerSeen = false;
     int pointerX = 0;
@@ -82,5 +87,9 @@ class webSession {
     std::uint64_t textVersion = 0;
     std::optional<std::uint64_t> previewVersion;
     clickPreview preview;
+    // What the previewed click gives, kept for the press that follows unless
+    // it is too long to hold beside the text.
+    std::optional<std::string> previewText;
+    static constexpr std::size_t keptPreviewLimit = std::size_t{64} << 20;
     std::string lastRefusal;
 };

@@ -1,5 +1,7 @@
-// A cap on single allocations for the fuzz targets: a rewrite can multiply
-// its text without end, and the targets must tell that apart from a fault.
+// A cap on single allocations for the fuzz targets and the out-of-memory
+// tests: a rewrite can multiply its text without end, and a target must tell
+// that apart from a fault. The library replaces operator new of the program
+// that links it; with no cap in force every allocation is served as usual.
 #pragma once
 
 #include <cstddef>

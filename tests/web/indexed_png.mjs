@@ -1,5 +1,6 @@
-// Reads the palette indices of an 8-bit palette PNG, as sprout-render writes
-// them, with node's own zlib. Throws on any other kind of PNG.
+// Reads 8-bit PNGs with node's own zlib: the palette indices of the palette
+// PNGs that sprout-render writes, and the RGB or RGBA samples of the PNGs a
+// browser writes. Throws on any other kind (other depths, interlacing).
 import { readFileSync } from "node:fs";
 import { inflateSync } from "node:zlib";
 
@@ -11,11 +12,16 @@ function paeth(a, b, c) {
   return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
 }
 
-export function readIndexedPng(path) {
+const channelsOfType = { 0: 1, 2: 3, 3: 1, 4: 2, 6: 4 };
+
+// { width, height, channels, pixels }: channels samples per pixel, row after
+// row; for a palette PNG the one sample is the index.
+export function readPng(path) {
   const file = readFileSync(path);
   let at = 8;
   let width = 0;
   let height = 0;
+  let channels = 0;
   const data = [];
   while (at < file.length) {
     const length = file.readUInt32BE(at);
@@ -24,24 +30,32 @@ export function readIndexedPng(path) {
     if (type === "IHDR") {
       width = body.readUInt32BE(0);
       height = body.readUInt32BE(4);
-      if (body[8] !== 8 || body[9] !== 3 || body[12] !== 0) throw new Error(`${path}: not an 8-bit palette PNG`);
+      channels = channelsOfType[body[9]];
+      if (body[8] !== 8 || !channels || body[12] !== 0) throw new Error(`${path}: not a plain 8-bit PNG`);
     } else if (type === "IDAT") {
       data.push(body);
     }
     at += 12 + length;
   }
   const raw = inflateSync(Buffer.concat(data));
-  const pixels = new Uint8Array(width * height);
+  const stride = width * channels;
+  const pixels = new Uint8Array(stride * height);
   for (let y = 0; y < height; ++y) {
-    const filter = raw[y * (width + 1)];
-    const row = raw.subarray(y * (width + 1) + 1, (y + 1) * (width + 1));
-    for (let x = 0; x < width; ++x) {
-      const left = x > 0 ? pixels[y * width + x - 1] : 0;
-      const up = y > 0 ? pixels[(y - 1) * width + x] : 0;
-      const corner = x > 0 && y > 0 ? pixels[(y - 1) * width + x - 1] : 0;
+    const filter = raw[y * (stride + 1)];
+    const row = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; ++x) {
+      const left = x >= channels ? pixels[y * stride + x - channels] : 0;
+      const up = y > 0 ? pixels[(y - 1) * stride + x] : 0;
+      const corner = x >= channels && y > 0 ? pixels[(y - 1) * stride + x - channels] : 0;
       const predicted = [0, left, up, (left + up) >> 1, paeth(left, up, corner)][filter];
-      pixels[y * width + x] = (row[x] + predicted) & 0xff;
+      pixels[y * stride + x] = (row[x] + predicted) & 0xff;
     }
   }
-  return { width, height, pixels };
+  return { width, height, channels, pixels };
+}
+
+export function readIndexedPng(path) {
+  const png = readPng(path);
+  if (png.channels !== 1) throw new Error(`${path}: not an 8-bit palette PNG`);
+  return png;
 }

@@ -5,7 +5,7 @@ import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
 import { join } from "node:path";
 
-import { commandLine, firstDifference, startBrowser } from "./support.mjs";
+import { commandLine, firstDifference, generator, spotOnPlant, startBrowser } from "./support.mjs";
 
 const options = commandLine();
 const examples = join(options.site, "examples");
@@ -15,24 +15,6 @@ before(async () => {
   run = await startBrowser(options);
 });
 after(async () => run.close());
-
-// A small seeded generator, so that every run presses the same spots.
-function generator(seed) {
-  let state = seed >>> 0;
-  return () => {
-    state = (Math.imul(state, 1664525) + 1013904223) >>> 0;
-    return state / 2 ** 32;
-  };
-}
-
-// A pixel of the plant as it stands, where a press is likely to select.
-function spotOnPlant(indices, random) {
-  const drawn = [];
-  for (let i = 0; i < indices.length; ++i) if (indices[i] === 255 || indices[i] === 48) drawn.push(i);
-  if (drawn.length === 0) return [Math.floor(random() * 512), Math.floor(random() * 512)];
-  const at = drawn[Math.floor(random() * drawn.length)];
-  return [at % 512, Math.floor(at / 512)];
-}
 
 const table = [
   { example: "fractal-plant", grow: 0, presses: ["left", "wheel", "right"] },

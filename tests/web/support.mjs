@@ -10,14 +10,14 @@
 //
 // Every step fails with an exception that says what it waited for.
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, rmSync } from "node:fs";
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { parseArgs } from "node:util";
 import puppeteer from "puppeteer-core";
 
 import { serveFolder } from "../../web/serve.mjs";
-import { readIndexedPng } from "./indexed_png.mjs";
+import { readIndexedPng, readPng } from "./indexed_png.mjs";
 
 export function commandLine() {
   const { values } = parseArgs({
@@ -69,6 +69,24 @@ export function firstDifference(a, b) {
   }
   if (first < 0) return null;
   return `${count} pixels differ, first at (${first % 512}, ${Math.floor(first / 512)}): ${a[first]} vs ${b[first]}`;
+}
+
+// A small seeded generator, so that every run presses the same spots.
+export function generator(seed) {
+  let state = seed >>> 0;
+  return () => {
+    state = (Math.imul(state, 1664525) + 1013904223) >>> 0;
+    return state / 2 ** 32;
+  };
+}
+
+// A pixel of the plant as it stands, where a press is likely to select.
+export function spotOnPlant(indices, random) {
+  const drawn = [];
+  for (let i = 0; i < indices.length; ++i) if (indices[i] === 255 || indices[i] === 48) drawn.push(i);
+  if (drawn.length === 0) return [Math.floor(random() * 512), Math.floor(random() * 512)];
+  const at = drawn[Math.floor(random() * drawn.length)];
+  return [at % 512, Math.floor(at / 512)];
 }
 
 class tabOnPage {
@@ -124,6 +142,36 @@ class tabOnPage {
     return indicesOfRgba(Buffer.from(rgba, "base64"));
   }
 
+  // Files the page saves land in `folder`; see waitForFile.
+  async keepDownloadsIn(folder) {
+    mkdirSync(folder, { recursive: true });
+    const session = await this.tab.createCDPSession();
+    await session.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: folder });
+    this.downloads = folder;
+  }
+
+  // Clicks the button and waits for the file it saves.
+  async saveBy(button, name) {
+    rmSync(join(this.downloads, name), { force: true });
+    await this.tab.click(button);
+    return waitForFile(join(this.downloads, name));
+  }
+
+  async type(selector, text) {
+    await this.tab.$eval(
+      selector,
+      (element, value) => {
+        element.value = value;
+        element.dispatchEvent(new Event("input", { bubbles: true }));
+      },
+      text,
+    );
+  }
+
+  async drawCount() {
+    return Number(await this.tab.$eval("#sprout", (canvas) => canvas.dataset.drawn ?? 0));
+  }
+
   async text(selector) {
     return this.tab.$eval(selector, (element) => element.value ?? element.textContent);
   }
@@ -131,6 +179,28 @@ class tabOnPage {
   async status() {
     return this.text("#status");
   }
+}
+
+export async function waitForFile(path, timeout = 10000) {
+  const started = Date.now();
+  for (;;) {
+    const partial = readdirSync(join(path, "..")).some((name) => name.endsWith(".crdownload"));
+    if (existsSync(path) && !partial) return readFileSync(path);
+    if (Date.now() - started > timeout) throw new Error(`no file ${path} after ${timeout} ms`);
+    await new Promise((done) => setTimeout(done, 50));
+  }
+}
+
+// The palette indices of a PNG that the page saved (RGB or RGBA).
+export function indicesOfPngFile(path) {
+  const png = readPng(path);
+  if (png.channels === 1) return png.pixels;
+  const rgba = new Uint8Array(png.width * png.height * 4);
+  for (let i = 0; i < png.width * png.height; ++i) {
+    for (let c = 0; c < 3; ++c) rgba[4 * i + c] = png.pixels[png.channels * i + c];
+    rgba[4 * i + 3] = png.channels === 4 ? png.pixels[4 * i + 3] : 255;
+  }
+  return indicesOfRgba(rgba);
 }
 
 export async function startBrowser(options) {
@@ -157,6 +227,12 @@ export async function startBrowser(options) {
       const page = new tabOnPage(tab, base);
       await page.settle();
       return page;
+    },
+    // A scratch file holding exactly `bytes`.
+    file(name, bytes) {
+      const path = join(scratch, name);
+      writeFileSync(path, bytes);
+      return path;
     },
     render(file, args) {
       const out = join(scratch, `native-${++opened}.png`);

@@ -100,6 +100,8 @@ function drawFrame() {
     page.context.putImageData(page.image, 0, 0);
     ++page.drawCount;
     $("sprout").dataset.drawn = String(page.drawCount);
+    // The command line renders what the canvas shows, pointer included.
+    updateCommand();
   }
   showStatus(null);
   schedulePreview();
@@ -149,6 +151,7 @@ function afterStep({ fromEditor = false } = {}) {
   $("history").textContent = `Undo keeps every step until they hold 256 MiB; now ${held.toFixed(1)} MiB.`;
   // The editor keeps its own text, and its caret, after an edit of its own.
   if (!fromEditor) showEditorText();
+  showCheck();
   updateShare();
   requestFrame();
 }
@@ -182,9 +185,22 @@ function showEditorText() {
   editor.value = shown;
 }
 
+// What sprout-render --check says about the source; texts too long to edit
+// are not checked either, so that a huge file does not wait for it.
+function showCheck() {
+  const check = $("check");
+  const lines = api("source_size") <= editorLimit ? zeroTerminated(api("check")).trimEnd() : "";
+  check.textContent = lines;
+  check.hidden = lines === "";
+}
+
 function updateShare() {
   const fragment = zeroTerminated(api("share"));
   $("share-link").value = `${location.origin}${location.pathname}#${fragment}`;
+  updateCommand();
+}
+
+function updateCommand() {
   $("share-command").value = zeroTerminated(api("command", commandNames.program, commandNames.picture));
 }
 
@@ -222,7 +238,13 @@ async function openFragment(fragment) {
   const outcome = api("open_fragment", bytes.length);
   if (outcome === 2) {
     const name = zeroTerminated(api("message"));
-    const example = await openExample(name);
+    let example;
+    try {
+      example = await openExample(name);
+    } catch (error) {
+      showMessage(`cannot open the link: ${error.message}`);
+      return false;
+    }
     if (!putInput(example) || !api("open_example", example.length)) return false;
     $("examples").value = name;
   } else if (outcome !== 1) {
@@ -334,7 +356,13 @@ function listenToFiles() {
     option.textContent = name;
     menu.append(option);
   }
-  menu.addEventListener("change", async () => openBytes(await openExample(menu.value)));
+  menu.addEventListener("change", async () => {
+    try {
+      openBytes(await openExample(menu.value));
+    } catch (error) {
+      showMessage(error.message);
+    }
+  });
 }
 
 // --- saving, sharing, undo -------------------------------------------------------
@@ -409,6 +437,7 @@ async function start() {
     if (message) showMessage(message);
   }
   canvas.dataset.ready = "true";
+  performance.mark("sprout-ready");
   if ("serviceWorker" in navigator && location.protocol !== "file:") {
     navigator.serviceWorker.register("offline.js").catch(() => {});
   }
