@@ -29,6 +29,10 @@ class liveText {
                 (i < start ? inDone_ : inOld_)[static_cast<std::size_t>(which)].push_back(i);
             }
         }
+        // Every kept structural character moves from one list to the other.
+        for (std::size_t which = 0; which < structural.size(); ++which) {
+            inDone_[which].reserve(inDone_[which].size() + inOld_[which].size());
+        }
     }
 
     std::size_t size() const { return done_.size() + (old_.size() - front_); }
