@@ -5,6 +5,10 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -194,7 +198,7 @@ class liveFinder {
   public:
     liveFinder(liveText& text, std::string_view old, const rulePieces& pieces,
                std::optional<keyWindow>& window, const settledRules& settled, int count)
-        : text_(text), settled_(settled), fixed_(pieces, old, window), count_(count) {}
+        : text_(text), old_(old), settled_(settled), fixed_(pieces, old, window), count_(count) {}
 
     // A key or value read from the text may take any character that the
     // text has not shown to be quiet.
@@ -214,7 +218,7 @@ class liveFinder {
             return found;
         }
         bool mayStart = false;
-        const piece& taken = liveKeyAt(found, mayStart);
+        const piece& taken = liveKeyAt(found, mayStart, position);
         if (!mayStart) {
             quietIfAlone(c, found);
         }
@@ -227,12 +231,27 @@ class liveFinder {
     // than the one before. What the walk found holds until a replacement:
     // keeping a character moves no structural character.
     // `mayStart`: some key read from the text begins with the character here.
-    const piece& liveKeyAt(const piece& itself, bool& mayStart) {
+    const piece& liveKeyAt(const piece& itself, bool& mayStart, std::size_t position) {
         if (generation_ != text_.replacements()) {
             generation_ = text_.replacements();
             keys_.clear();
+            many_.reset();
+            manyTried_ = false;
         }
         const int first = settled_.keys.reached;
+        if (!manyTried_) {
+            manyTried_ = true;
+            if (count_ - first >= fewestForAutomaton) {
+                findManyAtOnce();
+            }
+        }
+        if (many_) {
+            mayStart = many_->firsts[static_cast<unsigned char>(text_.here())];
+            const int found = mayStart ? many_->window->firstKeyAt(position) : -1;
+            return found < 0 ? itself
+                             : lookedUp(many_->indices[static_cast<std::size_t>(found)],
+                                        many_->keys[static_cast<std::size_t>(found)].size());
+        }
         for (int index = first; index < count_; ++index) {
             const auto slot = static_cast<std::size_t>(index - first);
             if (slot == keys_.size()) {
@@ -256,6 +275,52 @@ class liveFinder {
             }
         }
         return itself;
+    }
+
+    // Many keys read from the text: an automaton over all that can be tried,
+    // in index order, made once between replacements. Not for keys so long
+    // that making it each time would cost more than trying them.
+    static constexpr int fewestForAutomaton = 8;
+    static constexpr std::size_t mostForAutomaton = std::size_t{1} << 20;
+
+    struct manyKeys {
+        std::vector<std::string> keys;
+        std::vector<int> indices;
+        std::array<bool, 256> firsts{};
+        std::unique_ptr<keyAutomaton> automaton;
+        std::optional<keyWindow> window;
+    };
+
+    void findManyAtOnce() {
+        manyKeys many;
+        std::size_t total = 0;
+        const int first = settled_.keys.reached;
+        for (int index = first; index < count_; ++index) {
+            const auto slot = static_cast<std::size_t>(index - first);
+            if (slot == keys_.size()) {
+                keys_.push_back(nextKey(index));
+            }
+            const liveKey key = keys_[slot];
+            if (key.ended || key.first >= 0) {
+                many.keys.push_back(key.ended ? std::string(endWord) : text_.read(key.span));
+                many.indices.push_back(index);
+                many.firsts[static_cast<unsigned char>(many.keys.back()[0])] = true;
+                total += many.keys.back().size();
+                if (total > mostForAutomaton) {
+                    return;
+                }
+            }
+            if (key.ended || key.wrapped) {
+                break;
+            }
+        }
+        if (many.keys.size() < static_cast<std::size_t>(fewestForAutomaton)) {
+            return;
+        }
+        const std::vector<std::string_view> views(many.keys.begin(), many.keys.end());
+        many.automaton = std::make_unique<keyAutomaton>(views);
+        many_.emplace(std::move(many));
+        many_->window.emplace(*many_->automaton, old_);
     }
 
     // A character that no rule can take here can take none until the next
@@ -297,6 +362,7 @@ class liveFinder {
     }
 
     liveText& text_;
+    std::string_view old_;
     const settledRules& settled_;
     pieceFinder fixed_;
     int count_;
@@ -304,6 +370,8 @@ class liveFinder {
     piece lookedUp_{};
     std::size_t generation_ = 0;
     std::vector<liveKey> keys_;
+    std::optional<manyKeys> many_;
+    bool manyTried_ = false;
     walkPlace lastKey_{};
     std::array<characterStep, 256> steps_ = bracketSteps();
 };
