@@ -60,10 +60,25 @@ std::string eightLongKeys(std::size_t n) {
     return text + "}" + std::string(n, 'a');
 }
 
-void rewriteFamily(benchmark::State& state, const std::function<std::string(std::size_t)>& make) {
-    const std::string text = make(static_cast<std::size_t>(state.range(0)));
+// A thousand rules and no rules block: every key is read from the text as
+// it is being rewritten.
+std::string manyKeysWithoutBlock(std::size_t n) {
+    std::string text;
+    for (int i = 0; i < 1000; ++i) {
+        text += "a" + std::to_string(1000 + i) + ":b;";
+    }
+    return text + std::string(n, 'a');
+}
+
+// From `start`, or from the first of the n characters after the rules when
+// there is no "}" to start after.
+void rewriteFamily(benchmark::State& state, const std::function<std::string(std::size_t)>& make,
+                   bool afterTheRules = false) {
+    const auto n = static_cast<std::size_t>(state.range(0));
+    const std::string text = make(n);
+    const std::size_t start = afterTheRules ? text.size() - n : 0;
     for (auto _ : state) {
-        std::string rewritten = rewriteBranch(text, 0);
+        std::string rewritten = rewriteBranch(text, start);
         benchmark::DoNotOptimize(rewritten.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
@@ -90,16 +105,34 @@ void BM_manyLongKeys(benchmark::State& state) {
 void BM_eightLongKeys(benchmark::State& state) {
     rewriteFamily(state, eightLongKeys);
 }
+void BM_manyKeysWithoutBlock(benchmark::State& state) {
+    rewriteFamily(state, manyKeysWithoutBlock, true);
+}
 
 // A click on a 40-character branch at the front of a 5.7 M-character text:
 // a copy of the text, not a measure of the rest.
-void BM_shortBranchClick(benchmark::State& state) {
+std::string shortBranchText() {
     const std::string block = "{a:a[+b]a;b:ba;+b:-b;-a:+a;[c:[dc;c:ca;d:dd;e:e[e];}";
-    const std::string text = block + "[" + repeated("ab-a+b", 7) + "]" +
-                             repeated("a[+b]b[-a]c[cd]e[ad]b-a+be", 5700000 / 26);
+    return block + "[" + repeated("ab-a+b", 7) + "]" +
+           repeated("a[+b]b[-a]c[cd]e[ad]b-a+be", 5700000 / 26);
+}
+
+void BM_shortBranchClick(benchmark::State& state) {
+    const std::string text = shortBranchText();
+    const std::size_t start = text.find('}') + 2;
     for (auto _ : state) {
-        std::string rewritten = rewriteBranch(text, block.size() + 1);
+        std::string rewritten = rewriteBranch(text, start);
         benchmark::DoNotOptimize(rewritten.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+// Its floor: the same text copied into a new string.
+void BM_shortBranchCopyOfText(benchmark::State& state) {
+    const std::string text = shortBranchText();
+    for (auto _ : state) {
+        std::string copy = text;
+        benchmark::DoNotOptimize(copy.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
@@ -117,6 +150,8 @@ BENCHMARK(BM_endWords)->Apply(familySizes);
 BENCHMARK(BM_bushWithEndWord)->Apply(familySizes);
 BENCHMARK(BM_manyLongKeys)->Apply(familySizes);
 BENCHMARK(BM_eightLongKeys)->Apply(familySizes);
+BENCHMARK(BM_manyKeysWithoutBlock)->Apply(familySizes);
 BENCHMARK(BM_shortBranchClick)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_shortBranchCopyOfText)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

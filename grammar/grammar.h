@@ -9,11 +9,13 @@
 // Failure: rewriteBranch throws std::bad_alloc when the new text cannot be
 // had, and the caller's text is untouched (it is taken as a view). A new text
 // longer than a quarter of the machine's memory, or longer than size_t can
-// count, is refused before any memory is asked for: the exception is then a
-// rewriteTooLong, which tells both sizes. The lookups never fail.
+// count, is refused, and no memory past that limit is asked for: the
+// exception is then a rewriteTooLong, which tells both sizes. The lookups
+// never fail.
 //
 // Threads: a rewrite of a long branch (about a million characters or more)
-// runs on up to as many threads as the process may use processors, and
+// runs on at most as many threads as the processors the process may run on
+// (its CPU affinity), on none besides the caller's when that is one, and
 // returns once they are all done. Where threads cannot be started, the
 // calling thread does all the work.
 #pragma once

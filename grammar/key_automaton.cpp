@@ -5,16 +5,6 @@
 
 namespace {
 
-// A trie over the reversed keys, built from them in sorted order so that
-// each node's children come in the order of their characters.
-struct trieNode {
-    std::uint32_t firstChild = 0; // 0: none (the root is never a child)
-    std::uint32_t lastChild = 0;
-    std::uint32_t nextSibling = 0;
-    unsigned char c = 0;
-    std::int32_t key = -1;
-};
-
 bool reversedBefore(std::string_view a, std::string_view b) {
     return std::lexicographical_compare(
         a.rbegin(), a.rend(), b.rbegin(), b.rend(), [](char x, char y) {
@@ -22,66 +12,67 @@ bool reversedBefore(std::string_view a, std::string_view b) {
         });
 }
 
-std::vector<trieNode> reversedTrie(const std::vector<std::string_view>& keys) {
-    std::vector<std::uint32_t> order(keys.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return reversedBefore(keys[a], keys[b]);
-    });
-    std::vector<trieNode> nodes(1);
-    std::vector<std::uint32_t> path = {0};
-    std::string_view previous;
-    for (std::uint32_t which : order) {
-        std::string_view key = keys[which];
-        std::size_t shared = 0;
-        while (shared < key.size() && shared < previous.size() &&
-               key[key.size() - 1 - shared] == previous[previous.size() - 1 - shared]) {
-            ++shared;
-        }
-        path.resize(shared + 1);
-        for (std::size_t depth = shared; depth < key.size(); ++depth) {
-            trieNode child;
-            child.c = static_cast<unsigned char>(key[key.size() - 1 - depth]);
-            const auto id = static_cast<std::uint32_t>(nodes.size());
-            trieNode& parent = nodes[path.back()];
-            (parent.firstChild == 0 ? parent.firstChild : nodes[parent.lastChild].nextSibling) = id;
-            parent.lastChild = id;
-            nodes.push_back(child);
-            path.push_back(id);
-        }
-        std::int32_t& ending = nodes[path.back()].key;
-        // Equal keys: the first in their order is the one that counts.
-        if (ending < 0 || static_cast<std::int32_t>(which) < ending) {
-            ending = static_cast<std::int32_t>(which);
-        }
-        previous = key;
-    }
-    return nodes;
-}
+// The keys a state stands for: those in order[from, to), which share their
+// last `depth` characters.
+struct stateKeys {
+    std::uint32_t from;
+    std::uint32_t to;
+    std::uint32_t depth;
+};
 
 } // namespace
 
+// The trie over the reversed keys is built a depth at a time from the keys
+// in sorted order, so that states come numbered breadth-first, each state's
+// edges in the order of their characters, and each depth reads one
+// character of every key that reaches it.
 keyAutomaton::keyAutomaton(const std::vector<std::string_view>& keys) {
+    std::vector<std::uint32_t> order(keys.size());
+    std::iota(order.begin(), order.end(), 0);
+    // Stable: of equal keys the first in their order comes first.
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return reversedBefore(keys[a], keys[b]);
+    });
+    // At most one state for each character of the keys, and the root.
+    std::size_t most = 1;
     for (std::string_view key : keys) {
-        longestKey_ = std::max(longestKey_, key.size());
+        most += key.size();
     }
-    const std::vector<trieNode> trie = reversedTrie(keys);
-    // Breadth-first renumbering: `trieOf` maps a state to its trie node.
-    std::vector<std::uint32_t> trieOf = {0};
-    trieOf.reserve(trie.size());
-    firstEdge_.reserve(trie.size() + 1);
-    edges_.reserve(trie.size());
-    firstKey_.reserve(trie.size());
-    for (std::size_t s = 0; s < trieOf.size(); ++s) {
+    std::vector<stateKeys> states;
+    states.reserve(most);
+    firstEdge_.reserve(most + 1);
+    edges_.reserve(most);
+    firstKey_.reserve(most);
+    states.push_back({0, static_cast<std::uint32_t>(keys.size()), 0});
+    for (std::size_t s = 0; s < states.size(); ++s) {
+        const stateKeys here = states[s];
         firstEdge_.push_back(static_cast<std::uint32_t>(edges_.size()));
-        firstKey_.push_back(trie[trieOf[s]].key);
-        for (std::uint32_t child = trie[trieOf[s]].firstChild; child != 0;
-             child = trie[child].nextSibling) {
-            edges_.push_back({trie[child].c, static_cast<state>(trieOf.size())});
-            trieOf.push_back(child);
+        // Keys that end here sort before those that go on.
+        std::uint32_t at = here.from;
+        firstKey_.push_back(at < here.to && keys[order[at]].size() == here.depth
+                                ? static_cast<std::int32_t>(order[at])
+                                : -1);
+        while (at < here.to && keys[order[at]].size() == here.depth) {
+            ++at;
         }
+        while (at < here.to) {
+            auto charOf = [&](std::uint32_t i) {
+                std::string_view key = keys[order[i]];
+                return static_cast<unsigned char>(key[key.size() - 1 - here.depth]);
+            };
+            const unsigned char c = charOf(at);
+            std::uint32_t last = at + 1;
+            while (last < here.to && charOf(last) == c) {
+                ++last;
+            }
+            edges_.push_back({c, static_cast<state>(states.size())});
+            states.push_back({at, last, here.depth + 1});
+            at = last;
+        }
+        longestKey_ = std::max<std::size_t>(longestKey_, here.depth);
     }
     firstEdge_.push_back(static_cast<std::uint32_t>(edges_.size()));
+    const std::size_t count = states.size();
 
     std::fill(std::begin(fromRoot_), std::end(fromRoot_), root);
     for (std::uint32_t e = firstEdge_[root]; e < firstEdge_[root + 1]; ++e) {
@@ -89,8 +80,8 @@ keyAutomaton::keyAutomaton(const std::vector<std::string_view>& keys) {
     }
     // A state's fallback is the longest proper suffix of what it has read
     // that is a state too; parents come before children.
-    fallback_.assign(trieOf.size(), root);
-    for (state s = 0; s < trieOf.size(); ++s) {
+    fallback_.assign(count, root);
+    for (state s = 0; s < count; ++s) {
         for (std::uint32_t e = firstEdge_[s]; e < firstEdge_[s + 1]; ++e) {
             const state child = edges_[e].to;
             fallback_[child] = s == root ? root : step(fallback_[s], edges_[e].c);
@@ -122,7 +113,7 @@ keyAutomaton::state keyAutomaton::step(state from, unsigned char c) const {
 keyWindow::keyWindow(const keyAutomaton& keys, std::string_view text)
     : keys_(keys), text_(text), width_(std::max<std::size_t>(4096, 2 * keys.longestKey())) {}
 
-// guarded by bench/grammar_bench.cpp: BM_manyLongKeys
+// guarded by bench/grammar_families_bench.cpp: BM_manyLongKeys, BM_eightLongKeys
 void keyWindow::fill(std::size_t position) {
     from_ = position;
     const std::size_t to = position + std::min(width_, text_.size() - position);

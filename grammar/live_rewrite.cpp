@@ -5,6 +5,10 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -29,9 +33,27 @@ class liveText {
                 (i < start ? inDone_ : inOld_)[static_cast<std::size_t>(which)].push_back(i);
             }
         }
+        // Every kept structural character moves from one list to the other.
+        for (std::size_t which = 0; which < structural.size(); ++which) {
+            inDone_[which].reserve(inDone_[which].size() + inOld_[which].size());
+        }
     }
 
     std::size_t size() const { return done_.size() + (old_.size() - front_); }
+    // Counts the replacements made so far: only they move structural
+    // characters or change the length.
+    std::size_t replacements() const { return replacements_; }
+
+    // Characters that take themselves, whatever follows them, until the next
+    // replacement: the loop then keeps them without asking.
+    const characterStep& quietStep(unsigned char c) const { return quiet_[c]; }
+    void markQuiet(unsigned char c, const piece& itself) {
+        if (!quiet_[c].alone) {
+            quiet_[c].own = itself;
+            quiet_[c].alone = true;
+            quietChars_.push_back(c);
+        }
+    }
 
     // The walks search for structural characters only.
     std::size_t find(char c, std::size_t from) const {
@@ -81,6 +103,18 @@ class liveText {
         }
         return length;
     }
+    // The first character of the key at `key`, or -1 for a key cut to
+    // nothing, which never matches.
+    int firstOf(ruleSpan key) const {
+        if (std::min(key.length, size() - key.start) == 0) {
+            return -1;
+        }
+        const std::size_t split = done_.size();
+        const char c = key.start < split ? done_[key.start] : old_[front_ + (key.start - split)];
+        return static_cast<unsigned char>(c);
+    }
+    int here() const { return static_cast<unsigned char>(old_[front_]); }
+
     bool restBeginsWith(std::string_view word) const {
         return old_.substr(front_, word.size()) == word;
     }
@@ -111,6 +145,11 @@ class liveText {
         }
         done_.append(value);
         front_ += keyLength;
+        ++replacements_;
+        for (unsigned char c : quietChars_) {
+            quiet_[c].alone = false;
+        }
+        quietChars_.clear();
     }
     void keep() {
         makeRoom(done_.size() + 1);
@@ -143,6 +182,9 @@ class liveText {
     std::string_view old_;
     std::size_t front_;
     std::size_t limit_;
+    std::size_t replacements_ = 0;
+    std::array<characterStep, 256> quiet_ = bracketSteps();
+    std::vector<unsigned char> quietChars_;
     std::array<places, 4> inDone_;
     std::array<places, 4> inOld_;
     // The place of each structural character in `structural`, or none.
@@ -156,7 +198,11 @@ class liveFinder {
   public:
     liveFinder(liveText& text, std::string_view old, const rulePieces& pieces,
                std::optional<keyWindow>& window, const settledRules& settled, int count)
-        : text_(text), settled_(settled), fixed_(pieces, old, window), count_(count) {}
+        : text_(text), old_(old), settled_(settled), fixed_(pieces, old, window), count_(count) {}
+
+    // A key or value read from the text may take any character that the
+    // text has not shown to be quiet.
+    const characterStep& step(unsigned char c) const { return text_.quietStep(c); }
 
     const piece& at(std::size_t position) {
         const piece& found = fixed_.at(position);
@@ -166,31 +212,142 @@ class liveFinder {
                        : lookedUp(settled_.rules[static_cast<std::size_t>(found.rule)].index,
                                   found.keyLength);
         }
-        return settled_.liveKeys ? liveKeyAt(found) : found;
+        const auto c = static_cast<unsigned char>(text_.here());
+        if (!settled_.liveKeys) {
+            quietIfAlone(c, found);
+            return found;
+        }
+        bool mayStart = false;
+        const piece& taken = liveKeyAt(found, mayStart, position);
+        if (!mayStart) {
+            quietIfAlone(c, found);
+        }
+        return taken;
     }
 
   private:
     // Tries the keys that are read from the text, in index order. One key
     // walk serves all of them: the key of each index is one step further
-    // than the one before.
-    const piece& liveKeyAt(const piece& itself) {
-        const walkResume& resume = settled_.keys;
-        keyWalk<liveText> keys =
-            resume.place ? keyWalk<liveText>(text_, *resume.place) : keyWalk<liveText>(text_);
-        for (int index = resume.reached; index < count_; ++index) {
-            if (index > resume.reached && !keys.advance()) {
+    // than the one before. What the walk found holds until a replacement:
+    // keeping a character moves no structural character.
+    // `mayStart`: some key read from the text begins with the character here.
+    const piece& liveKeyAt(const piece& itself, bool& mayStart, std::size_t position) {
+        if (generation_ != text_.replacements()) {
+            generation_ = text_.replacements();
+            keys_.clear();
+            many_.reset();
+            manyTried_ = false;
+        }
+        const int first = settled_.keys.reached;
+        if (!manyTried_) {
+            manyTried_ = true;
+            if (count_ - first >= fewestForAutomaton) {
+                findManyAtOnce();
+            }
+        }
+        if (many_) {
+            mayStart = many_->firsts[static_cast<unsigned char>(text_.here())];
+            const int found = mayStart ? many_->window->firstKeyAt(position) : -1;
+            return found < 0 ? itself
+                             : lookedUp(many_->indices[static_cast<std::size_t>(found)],
+                                        many_->keys[static_cast<std::size_t>(found)].size());
+        }
+        for (int index = first; index < count_; ++index) {
+            const auto slot = static_cast<std::size_t>(index - first);
+            if (slot == keys_.size()) {
+                keys_.push_back(nextKey(index));
+            }
+            const liveKey& key = keys_[slot];
+            if (key.ended) {
                 // This index and all later ones give "end"; only this one can win.
+                mayStart = mayStart || text_.here() == endWord[0];
                 return text_.restBeginsWith(endWord) ? lookedUp(index, endWord.size()) : itself;
             }
-            if (std::size_t length = text_.matchAtPosition(keys.span())) {
-                return lookedUp(index, length);
+            if (key.first == text_.here()) {
+                mayStart = true;
+                if (std::size_t length = text_.matchAtPosition(key.span)) {
+                    return lookedUp(index, length);
+                }
             }
-            if (index > 0 && keys.wrapped()) {
+            if (key.wrapped) {
                 // The walk repeats from here on: every later key was tried already.
                 return itself;
             }
         }
         return itself;
+    }
+
+    // Many keys read from the text: an automaton over all that can be tried,
+    // in index order, made once between replacements. Not for keys so long
+    // that making it each time would cost more than trying them.
+    static constexpr int fewestForAutomaton = 8;
+    static constexpr std::size_t mostForAutomaton = std::size_t{1} << 20;
+
+    struct manyKeys {
+        std::vector<std::string> keys;
+        std::vector<int> indices;
+        std::array<bool, 256> firsts{};
+        std::unique_ptr<keyAutomaton> automaton;
+        std::optional<keyWindow> window;
+    };
+
+    void findManyAtOnce() {
+        manyKeys many;
+        std::size_t total = 0;
+        const int first = settled_.keys.reached;
+        for (int index = first; index < count_; ++index) {
+            const auto slot = static_cast<std::size_t>(index - first);
+            if (slot == keys_.size()) {
+                keys_.push_back(nextKey(index));
+            }
+            const liveKey key = keys_[slot];
+            if (key.ended || key.first >= 0) {
+                many.keys.push_back(key.ended ? std::string(endWord) : text_.read(key.span));
+                many.indices.push_back(index);
+                many.firsts[static_cast<unsigned char>(many.keys.back()[0])] = true;
+                total += many.keys.back().size();
+                if (total > mostForAutomaton) {
+                    return;
+                }
+            }
+            if (key.ended || key.wrapped) {
+                break;
+            }
+        }
+        if (many.keys.size() < static_cast<std::size_t>(fewestForAutomaton)) {
+            return;
+        }
+        const std::vector<std::string_view> views(many.keys.begin(), many.keys.end());
+        many.automaton = std::make_unique<keyAutomaton>(views);
+        many_.emplace(std::move(many));
+        many_->window.emplace(*many_->automaton, old_);
+    }
+
+    // A character that no rule can take here can take none until the next
+    // replacement, wherever it stands.
+    void quietIfAlone(unsigned char c, const piece& itself) {
+        if (fixed_.step(c).alone && itself.rule < 0) {
+            text_.markQuiet(c, itself);
+        }
+    }
+
+    struct liveKey {
+        ruleSpan span;
+        int first; // of the key, or -1
+        bool ended;
+        bool wrapped;
+    };
+
+    liveKey nextKey(int index) {
+        const walkResume& resume = settled_.keys;
+        keyWalk<liveText> keys = index > resume.reached ? keyWalk<liveText>(text_, lastKey_)
+                                 : resume.place         ? keyWalk<liveText>(text_, *resume.place)
+                                                        : keyWalk<liveText>(text_);
+        if (index > resume.reached && !keys.advance()) {
+            return {{}, -1, true, false};
+        }
+        lastKey_ = keys.place();
+        return {keys.span(), text_.firstOf(keys.span()), false, index > 0 && keys.wrapped()};
     }
 
     const piece& lookedUp(int index, std::size_t keyLength) {
@@ -205,11 +362,18 @@ class liveFinder {
     }
 
     liveText& text_;
+    std::string_view old_;
     const settledRules& settled_;
     pieceFinder fixed_;
     int count_;
     std::string value_;
     piece lookedUp_{};
+    std::size_t generation_ = 0;
+    std::vector<liveKey> keys_;
+    std::optional<manyKeys> many_;
+    bool manyTried_ = false;
+    walkPlace lastKey_{};
+    std::array<characterStep, 256> steps_ = bracketSteps();
 };
 
 class liveOutput {
@@ -223,6 +387,7 @@ class liveOutput {
             text_->replace(found.keyLength, std::string_view(found.from, found.length));
         }
     }
+    void putShort(const piece& found) { put(found); }
 
   private:
     liveText* text_;
@@ -230,6 +395,7 @@ class liveOutput {
 
 } // namespace
 
+// guarded by bench/grammar_families_bench.cpp: BM_braceAtTheEnd, BM_colonAtTheEnd, BM_endWords
 std::string rewriteLive(std::string_view text, std::size_t start, int count,
                         const settledRules& settled, std::size_t limit) {
     liveText current(text, start, limit);

@@ -101,27 +101,32 @@ void runParts(std::size_t count, const std::function<void(std::size_t)>& work) {
     // A part that fails (for want of memory) fails the whole run, on the
     // caller's thread, once every part is done.
     std::vector<std::exception_ptr> failures(count);
-    auto guarded = [&](std::size_t part) {
-        try {
-            work(part);
-        } catch (...) {
-            failures[part] = std::current_exception();
+    // Never more threads than processors: on one, the parts simply run in
+    // turn on the caller's thread.
+    const std::size_t workers = count > 1 ? std::min(count, usableProcessors()) : 1;
+    auto worker = [&](std::size_t first, std::size_t step) {
+        for (std::size_t part = first; part < count; part += step) {
+            try {
+                work(part);
+            } catch (...) {
+                failures[part] = std::current_exception();
+            }
         }
     };
     std::vector<std::thread> threads;
     std::size_t started = 1;
     try {
-        threads.reserve(count);
-        for (; started < count; ++started) {
-            threads.emplace_back(guarded, started);
+        threads.reserve(workers);
+        for (; started < workers; ++started) {
+            threads.emplace_back(worker, started, workers);
         }
     } catch (const std::exception&) {
         // No thread (std::system_error, as on a build without threads) or no
-        // memory for one: the parts not started run here.
+        // memory for one: the parts of the workers not started run here.
     }
-    guarded(0);
-    for (std::size_t part = started; part < count; ++part) {
-        guarded(part);
+    worker(0, workers);
+    for (std::size_t first = started; first < workers; ++first) {
+        worker(first, workers);
     }
     for (std::thread& thread : threads) {
         thread.join();

@@ -5,8 +5,11 @@
 // to its two helpers, so that the same loop measures, writes, and rewrites
 // a text whose rules change under it:
 //
-//     const piece& finder.at(position)   what the first matching rule puts there
-//     void out.put(piece)                takes that piece
+//     const characterStep& finder.step(c)  c's depth change, and its piece
+//                                          when it takes one whatever follows
+//     const piece& finder.at(position)     what the first matching rule puts there
+//     void out.put(piece)                  takes that piece
+//     void out.putShort(piece)             takes one of at most padding characters
 //
 // It stops at `limit`, or at a "]" that takes the depth below 0 (which is
 // neither examined nor rewritten). A run started at a depth that no branch
@@ -24,7 +27,8 @@ struct runEnd {
     long long lowest;
 };
 
-// guarded by bench/grammar_bench.cpp: BM_rewriteWholeString, BM_bushWithEndWord
+// guarded by bench/grammar_bench.cpp: BM_rewriteWholeString, and by every benchmark of
+// bench/grammar_families_bench.cpp
 // Both helpers are copied in and the output copied back: as locals whose
 // address nothing holds, their state stays in registers while pieces are
 // written through char pointers.
@@ -35,23 +39,38 @@ runEnd rewriteRun(std::string_view text, std::size_t position, std::size_t limit
     const char* chars = text.data();
     long long lowest = depth;
     while (position < limit) {
-        const char c = chars[position];
-        if (c == '[') {
-            ++depth;
-        } else if (c == ']') {
-            lowest = std::min(lowest, --depth);
+        const auto& step = rules.step(static_cast<unsigned char>(chars[position]));
+        depth += step.depthChange;
+        if (step.depthChange < 0) {
+            lowest = std::min(lowest, depth);
             if (depth < 0) {
                 break;
             }
         }
+        // Most characters take a short piece of their own: as a branch, the
+        // step to the next position need not wait for the tables.
+        if (__builtin_expect(step.alone, 1)) {
+            out.putShort(step.own);
+            ++position;
+            continue;
+        }
         const auto& found = rules.at(position);
         out.put(found);
-        // Most pieces take one character: as a branch, not a sum, the step
-        // to the next position need not wait for the tables.
-        if (found.keyLength == 1) {
-            ++position;
-        } else {
+        // Short keys by branch too: a sum would make the next position wait
+        // for the lookup.
+        switch (found.keyLength) {
+        case 1:
+            position += 1;
+            break;
+        case 2:
+            position += 2;
+            break;
+        case 3:
+            position += 3;
+            break;
+        default:
             position += found.keyLength;
+            break;
         }
     }
     result = out;

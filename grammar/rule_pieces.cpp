@@ -1,5 +1,7 @@
 #include "grammar/rule_pieces.h"
 
+#include <algorithm>
+
 namespace {
 
 // At most this many characters of keys are compared at one position; more
@@ -12,6 +14,13 @@ unsigned char firstOf(std::string_view key) {
 
 } // namespace
 
+std::array<characterStep, 256> bracketSteps() {
+    std::array<characterStep, 256> steps{};
+    steps['['].depthChange = 1;
+    steps[']'].depthChange = -1;
+    return steps;
+}
+
 rulePieces::rulePieces(const std::vector<settledRule>& rules) {
     std::size_t poolSize = padding;
     for (const settledRule& rule : rules) {
@@ -21,7 +30,7 @@ rulePieces::rulePieces(const std::vector<settledRule>& rules) {
     pool_.append(padding, '\0');
     for (std::size_t c = 0; c < 256; ++c) {
         itself_[c][0] = static_cast<char>(c);
-        direct_[c] = {itself_[c].data(), 1, 1, -1, true};
+        steps_[c].own = {itself_[c].data(), 1, 1, -1, true};
     }
     for (const settledRule& rule : rules) {
         addRule(rule);
@@ -46,15 +55,21 @@ rulePieces::rulePieces(const std::vector<settledRule>& rules) {
             continue;
         }
         if (keys_[groups[c].front()].size() == 1) {
-            direct_[c] = ofRule_[groups[c].front()];
+            steps_[c].own = ofRule_[groups[c].front()];
         } else if (comparedLength[c] <= mostCompared) {
-            kinds_[c] = compared;
+            const std::uint32_t first = groups[c].front();
+            const bool one = groups[c].size() == 1 && words_[first].mask != 0;
+            kinds_[c] = one ? oneWord : compared;
+            ones_[c] = {words_[first].chars, words_[first].mask, &ofRule_[first]};
             compared_.insert(compared_.end(), groups[c].begin(), groups[c].end());
             firsts_[c + 1] = static_cast<std::uint32_t>(compared_.size());
         } else {
             kinds_[c] = automaton;
             anyAutomaton = true;
         }
+    }
+    for (std::size_t c = 0; c < 256; ++c) {
+        steps_[c].alone = kinds_[c] == 0 && steps_[c].own.length <= padding;
     }
     if (anyAutomaton) {
         automaton_ = std::make_unique<keyAutomaton>(keys_);
@@ -68,6 +83,18 @@ void rulePieces::addRule(const settledRule& rule) {
     ofRule_.push_back({from, rule.value.size(), rule.key.size(), static_cast<int>(ofRule_.size()),
                        rule.valueSettled});
     keys_.push_back(rule.key);
+    keyWord word{0, 0};
+    if (rule.key.size() <= 8) {
+        char chars[8] = {};
+        char mask[8] = {};
+        std::memcpy(chars, rule.key.data(), rule.key.size());
+        std::memset(mask, 0xFF, rule.key.size());
+        std::memcpy(&word.chars, chars, 8);
+        std::memcpy(&word.mask, mask, 8);
+    }
+    words_.push_back(word);
+    allSettled_ = allSettled_ && rule.valueSettled;
+    longestPiece_ = std::max(longestPiece_, rule.value.size());
 }
 
 pieceFinder::pieceFinder(const rulePieces& pieces, std::string_view text,

@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +33,18 @@ struct piece {
     bool settled;          // false: the value must be looked up
 };
 
+// What the loop needs to know of a character before it looks further: how
+// it changes the bracket depth, and whether it takes a short piece of its
+// own whatever follows it.
+struct characterStep {
+    piece own;
+    signed char depthChange;
+    bool alone;
+};
+
+// The depth changes of "[" and "]", and no piece alone.
+std::array<characterStep, 256> bracketSteps();
+
 class rulePieces {
   public:
     // Pieces are padded with this many bytes, so that a short piece can be
@@ -42,9 +55,14 @@ class rulePieces {
     rulePieces(const rulePieces&) = delete;
     rulePieces& operator=(const rulePieces&) = delete;
 
+    // No rule's value needs to be looked up.
+    bool allSettled() const { return allSettled_; }
+    // The most characters one position can become.
+    std::size_t longestPiece() const { return longestPiece_; }
+
   private:
     friend class pieceFinder;
-    enum : std::uint8_t { compared = 1, automaton = 2 };
+    enum : std::uint8_t { compared = 1, automaton = 2, oneWord = 3 };
 
     void addRule(const settledRule& rule);
 
@@ -52,14 +70,31 @@ class rulePieces {
     std::string pool_;
     std::vector<piece> ofRule_;
     std::vector<std::string_view> keys_;
+    // Each key as the first characters of a word read from the text; a mask
+    // of 0 for keys longer than a word.
+    struct keyWord {
+        std::uint64_t chars;
+        std::uint64_t mask;
+    };
+    std::vector<keyWord> words_;
     std::array<std::uint8_t, 256> kinds_{};
-    std::array<piece, 256> direct_{};
+    // The one key of up to eight characters that begins with a character,
+    // compared as a word.
+    struct oneKey {
+        std::uint64_t chars;
+        std::uint64_t mask;
+        const piece* taken;
+    };
+    std::array<oneKey, 256> ones_{};
+    std::array<characterStep, 256> steps_ = bracketSteps();
     std::array<std::array<char, 2 * padding>, 256> itself_{};
     // Rules compared at a character, in index order, grouped by their first
     // character.
     std::array<std::uint32_t, 257> firsts_{};
     std::vector<std::uint32_t> compared_;
     std::unique_ptr<keyAutomaton> automaton_;
+    bool allSettled_ = true;
+    std::size_t longestPiece_ = 1;
 };
 
 // Small enough to be copied into the loop; the window it may need is kept
@@ -68,32 +103,53 @@ class pieceFinder {
   public:
     pieceFinder(const rulePieces& pieces, std::string_view text, std::optional<keyWindow>& window);
 
+    const characterStep& step(unsigned char c) const { return pieces_.steps_[c]; }
+
     // guarded by bench/grammar_bench.cpp: BM_rewriteWholeString
     const piece& at(std::size_t position) {
         const auto c = static_cast<unsigned char>(text_[position]);
         const std::uint8_t kind = pieces_.kinds_[c];
         if (kind == 0) {
-            return pieces_.direct_[c];
+            return pieces_.steps_[c].own;
         }
-        if (kind == rulePieces::compared) {
+        if (kind == rulePieces::oneWord && text_.size() - position >= 8) {
+            const rulePieces::oneKey& one = pieces_.ones_[c];
+            std::uint64_t here;
+            std::memcpy(&here, text_.data() + position, 8);
+            return ((here ^ one.chars) & one.mask) == 0 ? *one.taken : pieces_.steps_[c].own;
+        }
+        if (kind != rulePieces::automaton) {
             return compare(pieces_, text_, c, position);
         }
         const int rule = window_->firstKeyAt(position);
         if (rule < 0) {
-            return pieces_.direct_[c];
+            return pieces_.steps_[c].own;
         }
         return pieces_.ofRule_[static_cast<std::size_t>(rule)];
     }
 
   private:
-    // The first character is known to match already.
+    // The first character is known to match already. Keys of up to eight
+    // characters are compared as one word where eight characters remain.
     static const piece& compare(const rulePieces& pieces, std::string_view text, unsigned char c,
                                 std::size_t position) {
         const std::size_t available = text.size() - position;
         const char* at = text.data() + position;
+        std::uint64_t here = 0;
+        if (available >= 8) {
+            std::memcpy(&here, at, 8);
+        }
         for (std::uint32_t i = pieces.firsts_[c]; i != pieces.firsts_[c + 1]; ++i) {
-            const std::string_view key = pieces.keys_[pieces.compared_[i]];
+            const std::uint32_t rule = pieces.compared_[i];
+            const std::string_view key = pieces.keys_[rule];
             if (key.size() > available) {
+                continue;
+            }
+            const auto& word = pieces.words_[rule];
+            if (available >= 8 && word.mask != 0) {
+                if (((here ^ word.chars) & word.mask) == 0) {
+                    return pieces.ofRule_[rule];
+                }
                 continue;
             }
             std::size_t same = 1;
@@ -101,10 +157,10 @@ class pieceFinder {
                 ++same;
             }
             if (same == key.size()) {
-                return pieces.ofRule_[pieces.compared_[i]];
+                return pieces.ofRule_[rule];
             }
         }
-        return pieces.direct_[c];
+        return pieces.steps_[c].own;
     }
 
     const rulePieces& pieces_;

@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 struct plainText {
@@ -29,17 +33,28 @@ template <template <class> class walk> std::string lookUp(std::string_view text,
 
 } // namespace
 
-// Counted in blocks small enough for a one-byte count, which the compiler
-// turns into wide compares.
+// guarded by bench/grammar_families_bench.cpp: BM_shortBranchClick
+// Every click counts the whole text: sixteen characters at a time, in
+// byte-wide counts summed before any can pass 255.
 int ruleCount(std::string_view text) {
-    constexpr std::size_t block = 255;
     long count = 0;
-    for (std::size_t at = 0; at < text.size(); at += block) {
-        std::uint8_t inBlock = 0;
-        for (char c : text.substr(at, block)) {
-            inBlock += c == ';';
+    std::size_t at = 0;
+#if defined(__SSE2__)
+    const __m128i semicolon = _mm_set1_epi8(';');
+    while (text.size() - at >= 16) {
+        __m128i counts = _mm_setzero_si128();
+        const std::size_t blocks = std::min<std::size_t>(255, (text.size() - at) / 16);
+        for (std::size_t i = 0; i < blocks; ++i, at += 16) {
+            const __m128i chars =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+            counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(chars, semicolon));
         }
-        count += inBlock;
+        const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+        count += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
+    }
+#endif
+    for (; at < text.size(); ++at) {
+        count += text[at] == ';';
     }
     return static_cast<int>(count);
 }

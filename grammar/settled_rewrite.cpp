@@ -2,6 +2,7 @@
 #include "grammar/parallel_rewrite.h"
 #include "grammar/text_limit.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -17,6 +18,7 @@ class lengthCount {
         length_ = checkedSum(length_, found.length);
         needsLookUp_ = needsLookUp_ || !found.settled;
     }
+    void putShort(const piece& found) { put(found); }
     std::size_t length() const { return length_; }
     bool needsLookUp() const { return needsLookUp_; }
 
@@ -25,68 +27,160 @@ class lengthCount {
     bool needsLookUp_ = false;
 };
 
-class pieceWriter {
+// With `checked`, nothing at or after `room` is written; without, the room
+// is known to hold padding characters past all that is written.
+template <bool checked> class pieceWriter {
   public:
-    pieceWriter(char* at, const char* room) : at_(at), room_(room) {}
+    pieceWriter(char* at, const char* room) : at_(at), lastShort_(room - rulePieces::padding) {}
 
-    void put(const piece& found) {
-        if (found.length <= rulePieces::padding &&
-            rulePieces::padding <= static_cast<std::size_t>(room_ - at_)) {
+    void putShort(const piece& found) {
+        if (!checked || at_ <= lastShort_) {
             std::memcpy(at_, found.from, rulePieces::padding);
         } else {
             std::memcpy(at_, found.from, found.length);
         }
         at_ += found.length;
     }
+    void put(const piece& found) {
+        if (found.length <= rulePieces::padding) {
+            putShort(found);
+        } else {
+            std::memcpy(at_, found.from, found.length);
+            at_ += found.length;
+        }
+    }
     char* at() const { return at_; }
 
   private:
     char* at_;
-    const char* room_;
+    const char* lastShort_; // the last place a padded piece fits
 };
+
+template <bool checked>
+writtenRun writeWith(const rulePieces& pieces, std::string_view text, std::size_t from,
+                     std::size_t limit, long long depth, char* at, const char* room) {
+    std::optional<keyWindow> window;
+    pieceWriter<checked> writer(at, room);
+    const runEnd end =
+        rewriteRun(text, from, limit, depth, pieceFinder(pieces, text, window), writer);
+    return {end, writer.at()};
+}
+
+// Sets the length of a string whose characters were written through data()
+// within its capacity, without writing them again. Elsewhere than libstdc++
+// the room is filled before it is written.
+void setWrittenLength(std::string& text, std::size_t length);
+#if defined(__GLIBCXX__)
+constexpr bool fillsRoom = false;
+template <void (std::string::*setLength)(std::size_t)> struct lengthSetter {
+    friend void setWrittenLength(std::string& text, std::size_t length) {
+        (text.*setLength)(length);
+    }
+};
+// An explicit instantiation may name a private member.
+template struct lengthSetter<&std::string::_M_set_length>;
+#else
+constexpr bool fillsRoom = true;
+void setWrittenLength(std::string& text, std::size_t length) {
+    text.resize(length);
+}
+#endif
 
 constexpr std::size_t hugePage = std::size_t{2} << 20;
 
-// A string of `length` characters whose contents are about to be written.
-// Large ones are backed by huge pages where the system offers them: a new
-// text of hundreds of megabytes otherwise spends most of its time in page
-// faults.
-std::string outputOfLength(std::size_t length) {
-    std::string buffer;
-    buffer.reserve(length);
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    auto begin = reinterpret_cast<std::uintptr_t>(buffer.data());
-    std::uintptr_t first = (begin + hugePage - 1) & ~(hugePage - 1);
-    std::uintptr_t last = (begin + buffer.capacity()) & ~(hugePage - 1);
-    if (buffer.capacity() >= 4 * hugePage && first < last) {
-        // Only a hint: without it the pages are simply small.
-        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+// The new text, written in place: room is asked for, written, and the
+// length set at the end.
+class newText {
+  public:
+    explicit newText(std::size_t room) { grow(0, room); }
+
+    char* data() { return text_.data(); }
+    std::size_t room() const { return room_; }
+
+    // Keeps the first `written` characters.
+    void grow(std::size_t written, std::size_t room) {
+        setWrittenLength(text_, written);
+        text_.reserve(room);
+        room_ = room;
+        adviseHugePages();
+        if (fillsRoom) {
+            text_.resize(room);
+        }
     }
+
+    std::string finish(std::size_t length) && {
+        setWrittenLength(text_, length);
+        return std::move(text_);
+    }
+
+  private:
+    // A new text of hundreds of megabytes otherwise spends most of its time
+    // in page faults. Only a hint: without it the pages are simply small.
+    void adviseHugePages() {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+        auto begin = reinterpret_cast<std::uintptr_t>(text_.data());
+        std::uintptr_t first = (begin + hugePage - 1) & ~(hugePage - 1);
+        std::uintptr_t last = (begin + text_.capacity()) & ~(hugePage - 1);
+        if (text_.capacity() >= 4 * hugePage && first < last) {
+            madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+        }
 #endif
-    buffer.resize(length);
-    return buffer;
-}
+    }
+
+    std::string text_;
+    std::size_t room_ = 0;
+};
 
 // The first stretch of a branch is measured on the calling thread: a short
-// branch closes in it, and then costs no more than itself.
-constexpr std::size_t firstStretch = std::size_t{1} << 18;
+// branch closes in it, and then costs no more than itself; a longer one is
+// estimated from it.
+constexpr std::size_t firstStretch = std::size_t{1} << 14;
 
-measuredBranch measureBranch(const rulePieces& pieces, const settledRules& rules,
-                             std::string_view text, std::size_t start) {
-    const std::size_t firstLimit = start + std::min(firstStretch, text.size() - start);
-    const measuredRun first = measureRun(pieces, text, start, firstLimit, 0);
+// Each piece may be padded; what is cut off at the end keeps the allocation.
+constexpr std::size_t padding = rulePieces::padding;
+
+std::size_t mostLength(std::size_t limit) {
+    return std::min(limit, std::string().max_size() - padding);
+}
+
+// Copies what comes after the branch and gives the new text.
+std::string withTail(newText& out, char* at, std::string_view text, std::size_t stop,
+                     std::size_t limit) {
+    const auto written = static_cast<std::size_t>(at - out.data());
+    const std::size_t length = checkedSum(written, text.size() - stop);
+    refuseLongerThan(mostLength(limit), length);
+    if (length + padding > out.room()) {
+        out.grow(written, length + padding);
+    }
+    std::memcpy(out.data() + written, text.data() + stop, text.size() - stop);
+    return std::move(out).finish(length);
+}
+
+// The branch measured already, in parts: each is written on its own thread,
+// which faults in its own pages.
+std::string writeMeasured(const rulePieces& pieces, std::string_view text, std::size_t start,
+                          const measuredBranch& branch, std::size_t limit) {
+    const std::size_t stop = branch.parts.back().stop;
+    refuseLongerThan(mostLength(limit), checkedSum(start, branch.length, text.size() - stop));
+    newText out(start + branch.length + (text.size() - stop) + padding);
+    std::memcpy(out.data(), text.data(), start);
+    char* at = out.data() + start;
+    const char* end = out.data() + out.room();
+    runParts(branch.parts.size(), [&](std::size_t i) {
+        const branchPart& part = branch.parts[i];
+        const char* room = i + 1 < branch.parts.size() ? at + branch.parts[i + 1].offset : end;
+        writeRun(pieces, text, part.from, part.stop, openDepth, at + part.offset, room);
+    });
+    return withTail(out, at + branch.length, text, stop, limit);
+}
+
+// The rest of a branch after its first stretch, in parts.
+measuredBranch measureRest(const rulePieces& pieces, const settledRules& rules,
+                           std::string_view text, std::size_t start, const measuredRun& first) {
     measuredBranch branch{{{start, first.end.stop, 0}}, first.length, first.needsLookUp};
     const std::size_t stop = first.end.stop;
-    if (first.end.depth < 0 || stop >= text.size()) {
-        return branch;
-    }
-    measuredBranch rest;
-    if (const std::size_t count = partsFor(text.size() - stop); count > 1) {
-        rest = measureInParts(pieces, rules.rules, text, stop, first.end.depth, count);
-    } else {
-        const measuredRun run = measureRun(pieces, text, stop, text.size(), first.end.depth);
-        rest = {{{stop, run.end.stop, 0}}, run.length, run.needsLookUp};
-    }
+    measuredBranch rest = measureInParts(pieces, rules.rules, text, stop, first.end.depth,
+                                         partsFor(text.size() - stop));
     for (branchPart part : rest.parts) {
         part.offset = checkedSum(part.offset, branch.length);
         branch.parts.push_back(part);
@@ -96,8 +190,80 @@ measuredBranch measureBranch(const rulePieces& pieces, const settledRules& rules
     return branch;
 }
 
+// Room for the whole new text, guessed from how much the first stretch grew.
+std::size_t estimatedRoom(std::string_view text, std::size_t start, const measuredRun& first,
+                          std::size_t limit) {
+    const double growth = static_cast<double>(first.length) /
+                          static_cast<double>(std::max<std::size_t>(1, first.end.stop - start));
+    const double rest = static_cast<double>(text.size() - first.end.stop) * growth * 1.125;
+    const double room = static_cast<double>(start + first.length) + rest + 4096.0;
+    const double most = static_cast<double>(mostLength(limit));
+    return (room < most ? static_cast<std::size_t>(room) : mostLength(limit)) + padding;
+}
+
+// One pass on one processor: written in stretches that the room left is
+// sure to hold; once it may not, the rest is measured, and the room made
+// exact, once.
+std::string writeInOnePass(const rulePieces& pieces, std::string_view text, std::size_t start,
+                           const measuredRun& first, std::size_t limit) {
+    if (checkedSum(start, first.length) > mostLength(limit)) {
+        const measuredRun rest =
+            measureRun(pieces, text, first.end.stop, text.size(), first.end.depth);
+        const std::size_t tail = text.size() - rest.end.stop;
+        refuseLongerThan(mostLength(limit),
+                         checkedSum(checkedSum(start, first.length), rest.length, tail));
+    }
+    newText out(estimatedRoom(text, start, first, limit));
+    std::memcpy(out.data(), text.data(), start);
+    writtenRun run = writeRun(pieces, text, start, first.end.stop, 0, out.data() + start,
+                              out.data() + out.room());
+    constexpr std::size_t fewestPositions = 4096;
+    constexpr int mostStretches = 16;
+    for (int stretch = 0; run.end.stop < text.size() && run.end.depth >= 0; ++stretch) {
+        const auto written = static_cast<std::size_t>(run.at - out.data());
+        const std::size_t positions = (out.room() - padding - written) / pieces.longestPiece();
+        if (positions >= fewestPositions && stretch < mostStretches) {
+            const std::size_t to = run.end.stop + std::min(positions, text.size() - run.end.stop);
+            run = writeRun(pieces, text, run.end.stop, to, run.end.depth, run.at,
+                           out.data() + out.room());
+            continue;
+        }
+        const measuredRun rest = measureRun(pieces, text, run.end.stop, text.size(), run.end.depth);
+        const std::size_t length = checkedSum(written, rest.length, text.size() - rest.end.stop);
+        refuseLongerThan(mostLength(limit), length);
+        if (length + padding > out.room()) {
+            out.grow(written, length + padding);
+        }
+        run = writeRun(pieces, text, run.end.stop, text.size(), run.end.depth, out.data() + written,
+                       out.data() + out.room());
+    }
+    return withTail(out, run.at, text, run.end.stop, limit);
+}
+
+// On one processor, where some value may have to be looked up: measured a
+// stretch at a time, so that a branch that needs a lookup is left to the
+// live rewrite as soon as that shows.
+std::optional<std::string> writeAfterMeasuring(const rulePieces& pieces, std::string_view text,
+                                               std::size_t start, const measuredRun& first,
+                                               std::size_t limit) {
+    constexpr std::size_t stretch = std::size_t{1} << 16;
+    measuredRun whole = first;
+    while (whole.end.stop < text.size() && whole.end.depth >= 0) {
+        const std::size_t from = whole.end.stop;
+        const measuredRun next = measureRun(
+            pieces, text, from, from + std::min(stretch, text.size() - from), whole.end.depth);
+        if (next.needsLookUp) {
+            return std::nullopt;
+        }
+        whole = {next.end, checkedSum(whole.length, next.length), false};
+    }
+    return writeMeasured(pieces, text, start, {{{start, whole.end.stop, 0}}, whole.length, false},
+                         limit);
+}
+
 } // namespace
 
+// guarded by bench/grammar_bench.cpp: BM_rewriteWholeString
 measuredRun measureRun(const rulePieces& pieces, std::string_view text, std::size_t from,
                        std::size_t limit, long long depth) {
     std::optional<keyWindow> window;
@@ -107,37 +273,41 @@ measuredRun measureRun(const rulePieces& pieces, std::string_view text, std::siz
     return {end, count.length(), count.needsLookUp()};
 }
 
-char* writeRun(const rulePieces& pieces, std::string_view text, std::size_t from, std::size_t stop,
-               char* at, const char* room) {
-    std::optional<keyWindow> window;
-    pieceWriter writer(at, room);
-    rewriteRun(text, from, stop, openDepth, pieceFinder(pieces, text, window), writer);
-    return writer.at();
+// guarded by bench/grammar_bench.cpp: BM_rewriteWholeString
+writtenRun writeRun(const rulePieces& pieces, std::string_view text, std::size_t from,
+                    std::size_t limit, long long depth, char* at, const char* roomEnd) {
+    // Where the run cannot reach the last padding characters of its room,
+    // every piece is moved padded without a look at the room.
+    std::size_t most = 0;
+    const auto room = static_cast<std::size_t>(roomEnd - at);
+    if (!__builtin_mul_overflow(limit - from, pieces.longestPiece(), &most) &&
+        room >= rulePieces::padding && most <= room - rulePieces::padding) {
+        return writeWith<false>(pieces, text, from, limit, depth, at, roomEnd);
+    }
+    return writeWith<true>(pieces, text, from, limit, depth, at, roomEnd);
 }
 
 std::optional<std::string> rewriteSettled(std::string_view text, std::size_t start,
                                           const settledRules& rules, std::size_t limit) {
     const rulePieces pieces(rules.rules);
-    const measuredBranch branch = measureBranch(pieces, rules, text, start);
+    const std::size_t firstLimit = start + std::min(firstStretch, text.size() - start);
+    const measuredRun first = measureRun(pieces, text, start, firstLimit, 0);
+    if (first.needsLookUp) {
+        return std::nullopt;
+    }
+    if (first.end.depth < 0 || first.end.stop >= text.size()) {
+        return writeMeasured(pieces, text, start,
+                             {{{start, first.end.stop, 0}}, first.length, false}, limit);
+    }
+    if (partsFor(text.size() - first.end.stop) == 1) {
+        if (pieces.allSettled()) {
+            return writeInOnePass(pieces, text, start, first, limit);
+        }
+        return writeAfterMeasuring(pieces, text, start, first, limit);
+    }
+    const measuredBranch branch = measureRest(pieces, rules, text, start, first);
     if (branch.needsLookUp) {
         return std::nullopt;
     }
-    const std::size_t stop = branch.parts.back().stop;
-    const std::size_t length = checkedSum(start, branch.length, text.size() - stop);
-    std::string result;
-    // The padding lets every short piece be moved whole; it is cut off again
-    // at the end, which keeps the allocation.
-    refuseLongerThan(std::min(limit, result.max_size() - rulePieces::padding), length);
-    result = outputOfLength(length + rulePieces::padding);
-    char* at = result.data() + start;
-    const char* end = at + branch.length + rulePieces::padding;
-    std::memcpy(result.data(), text.data(), start);
-    runParts(branch.parts.size(), [&](std::size_t i) {
-        const branchPart& part = branch.parts[i];
-        const char* room = i + 1 < branch.parts.size() ? at + branch.parts[i + 1].offset : end;
-        writeRun(pieces, text, part.from, part.stop, at + part.offset, room);
-    });
-    std::memcpy(at + branch.length, text.data() + stop, text.size() - stop);
-    result.resize(length);
-    return result;
+    return writeMeasured(pieces, text, start, branch, limit);
 }

@@ -1,13 +1,17 @@
-// Rewriting with rules whose keys are settled: one pass over the branch to
-// size the new text, and one to write it into a string of that size. Long
-// branches are cut into parts that are measured and written on several
-// threads at once (parallel_rewrite.cpp).
+// Rewriting with rules whose keys are settled, straight into the new text.
+//
+// A branch that closes within its first stretch is measured, then written
+// into a text of exactly its size. A longer one on a single processor is
+// written in one pass into room estimated from that stretch, and measured
+// only if the estimate falls short. Elsewhere it is measured and written in
+// parts on several threads (parallel_rewrite.cpp). The new text is never
+// filled before it is written, so each thread faults in its own pages.
 //
 //     std::optional<std::string> grown = rewriteSettled(text, start, rules, limit);
 //
 // Nothing when the branch takes a rule whose value is not settled: the text
 // must then be rewritten by rewriteLive. Throws rewriteTooLong past `limit`
-// (before the new text is allocated) and std::bad_alloc.
+// (before memory past it is asked for) and std::bad_alloc.
 #pragma once
 
 #include "grammar/rewrite_loop.h"
@@ -30,10 +34,15 @@ inline constexpr long long openDepth = 1LL << 40;
 measuredRun measureRun(const rulePieces& pieces, std::string_view text, std::size_t from,
                        std::size_t limit, long long depth);
 
-// Writes what the characters from `from` to `stop` become, writing nothing
-// at or after `room`, and gives the end of what it wrote.
-char* writeRun(const rulePieces& pieces, std::string_view text, std::size_t from, std::size_t stop,
-               char* at, const char* room);
+struct writtenRun {
+    runEnd end;
+    char* at; // the end of what was written
+};
+
+// Writes what the characters from `from` become, up to `limit` or the "]"
+// that closes the branch, writing nothing at or after `room`.
+writtenRun writeRun(const rulePieces& pieces, std::string_view text, std::size_t from,
+                    std::size_t limit, long long depth, char* at, const char* room);
 
 std::optional<std::string> rewriteSettled(std::string_view text, std::size_t start,
                                           const settledRules& rules, std::size_t limit);

@@ -46,6 +46,20 @@ class textGenerator {
         return text + "}" + random_.pick("aaaab[]", 0, 40);
     }
 
+    // No rules block: every key is read from the text as it is being
+    // rewritten, enough of them to be looked for all at once.
+    std::string manyRulesWithoutBlock() {
+        std::string text;
+        for (int rules = random_.number(8, 14); rules > 0; --rules) {
+            text += random_.pick("aab", 1, 3) + ":" + random_.pick("ab", 0, 3) + ";";
+        }
+        text += random_.pick("aabe", 0, 20);
+        if (random_.number(0, 2) == 0) {
+            text += random_.pick(";end}", 1, 4) + random_.pick("aab", 0, 6);
+        }
+        return text;
+    }
+
     std::string malformed() {
         if (random_.number(0, 2) == 0) {
             return random_.pick("ab[]{}:;+e", 0, 14);
@@ -119,6 +133,15 @@ TEST(GrammarAgainstReference, CanonicalTextsWithLongKeys) {
     textGenerator texts(4);
     for (int i = 0; i < 1500; ++i) {
         std::string text = texts.canonicalWithLongKeys();
+        expectSameLookups(text);
+        expectSameRewrites(text);
+    }
+}
+
+TEST(GrammarAgainstReference, ManyRulesWithoutBlock) {
+    textGenerator texts(4);
+    for (int i = 0; i < 600; ++i) {
+        std::string text = texts.manyRulesWithoutBlock();
         expectSameLookups(text);
         expectSameRewrites(text);
     }

@@ -5,6 +5,7 @@
 // which no key holds: no match runs from one piece into the next and every
 // piece starts at depth 0, so each piece is rewritten as it would be alone
 // and the reference only ever sees one piece at a time.
+#include "grammar/branch_rewriting.h"
 #include "grammar/grammar.h"
 #include "tests/support/literal_grammar.h"
 #include "tests/support/random_text.h"
@@ -111,6 +112,54 @@ TEST(LongTextRewrite, LongKeysFoundAtTheirOnePlace) {
     std::string text = block + std::string(3000000, 'a') + "b" + std::string(3000000, 'a');
     std::string expected = block + std::string(3000000 - 40, 'y') + "X" + std::string(3000000, 'y');
     EXPECT_EQ(rewriteBranch(text, 0), expected);
+}
+
+// Texts under a million characters after their first few hundred thousand
+// are written in one pass into room guessed from how those grew: here the
+// guess is far too small, far too large, or right until a late "]".
+struct guessCase {
+    const char* name;
+    std::string text;
+    std::string expected;
+};
+
+std::vector<guessCase> misleadingStarts() {
+    const std::string block = "{a:aaaaaa;b:;}";
+    const std::string plain(300000, 'x');
+    return {
+        {"growth only after the start", block + plain + std::string(600000, 'a'),
+         block + plain + std::string(3600000, 'a')},
+        {"growth only at the start", block + std::string(300000, 'a') + std::string(600000, 'x'),
+         block + std::string(1800000, 'a') + std::string(600000, 'x')},
+        {"shrinking after the start", block + plain + std::string(600000, 'b') + "a",
+         block + plain + "aaaaaa"},
+        {"closed late", block + plain + std::string(500000, 'a') + "]" + std::string(1000, 'a'),
+         block + plain + std::string(3000000, 'a') + "]" + std::string(1000, 'a')},
+    };
+}
+
+TEST(longTextRewrite, roomGuessedFromTheStartIsMadeExactWhereItMisses) {
+    for (const guessCase& c : misleadingStarts()) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(rewriteBranch(c.text, 0), c.expected);
+        // Refused a character short, with the size it would have had.
+        try {
+            rewriteBranchWithin(c.text, 0, c.expected.size() - 1);
+            ADD_FAILURE() << "not refused";
+        } catch (const rewriteTooLong& refusal) {
+            EXPECT_EQ(refusal.needed(), c.expected.size());
+        }
+    }
+}
+
+// The ";" after the branch makes rule 1 "end", whose value is read from the
+// text as it stands: a long branch without "end" is still written straight,
+// and one with "end" at its end is rewritten lookup by lookup.
+TEST(longTextRewrite, valueReadPastTheBlockOnlyWhereItsKeyStands) {
+    const std::string block = "{a:aa;}";
+    const std::string many(300000, 'a');
+    EXPECT_EQ(rewriteBranch(block + many + ";b", 0), block + many + many + ";b");
+    EXPECT_EQ(rewriteBranch(block + many + ";end", 0), block + many + many + ";{a:aa");
 }
 
 } // namespace
