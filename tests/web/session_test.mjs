@@ -146,6 +146,8 @@ test("the status line tells exactly what a click gives", async () => {
   assert.match(status, /^[\d,]+ symbols · index [\d,]+ under the pointer · /);
   const promised = status.match(/gives ([\d,]+) symbols/)[1];
   await tab.press(255, 480);
+  // The press is drawn on the next frame; until then the status tells the old text.
+  await tab.settle();
   assert.equal((await tab.status()).split(" ")[0], promised);
   await tab.tab.close();
 });
