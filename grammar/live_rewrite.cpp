@@ -388,6 +388,7 @@ class liveOutput {
         }
     }
     void putShort(const piece& found) { put(found); }
+    void putStep(const characterStep& step) { put(step.own); }
 
   private:
     liveText* text_;

@@ -10,6 +10,7 @@
 //     const piece& finder.at(position)     what the first matching rule puts there
 //     void out.put(piece)                  takes that piece
 //     void out.putShort(piece)             takes one of at most padding characters
+//     void out.putStep(characterStep)      takes a plain character's own piece
 //
 // It stops at `limit`, or at a "]" that takes the depth below 0 (which is
 // neither examined nor rewritten). A run started at a depth that no branch
@@ -41,13 +42,20 @@ runEnd rewriteRun(std::string_view text, std::size_t position, std::size_t limit
     while (position < limit) {
         const auto& step = rules.step(static_cast<unsigned char>(chars[position]));
         depth += step.depthChange;
+        // Most characters: the fewest loads and branches, as they are the
+        // cost of a rewrite.
+        if (__builtin_expect(step.plain, 1)) {
+            out.putStep(step);
+            ++position;
+            continue;
+        }
         if (step.depthChange < 0) {
             lowest = std::min(lowest, depth);
             if (depth < 0) {
                 break;
             }
         }
-        // Most characters take a short piece of their own: as a branch, the
+        // Others that take a short piece of their own: as a branch, the
         // step to the next position need not wait for the tables.
         if (__builtin_expect(step.alone, 1)) {
             out.putShort(step.own);

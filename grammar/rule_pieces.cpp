@@ -69,7 +69,10 @@ rulePieces::rulePieces(const std::vector<settledRule>& rules) {
         }
     }
     for (std::size_t c = 0; c < 256; ++c) {
-        steps_[c].alone = kinds_[c] == 0 && steps_[c].own.length <= padding;
+        characterStep& step = steps_[c];
+        step.alone = kinds_[c] == 0 && step.own.length <= padding;
+        step.plain = step.alone && step.depthChange >= 0 && step.own.length <= sizeof step.chars;
+        std::memcpy(step.chars, step.own.from, sizeof step.chars);
     }
     if (anyAutomaton) {
         automaton_ = std::make_unique<keyAutomaton>(keys_);

@@ -35,11 +35,15 @@ struct piece {
 
 // What the loop needs to know of a character before it looks further: how
 // it changes the bracket depth, and whether it takes a short piece of its
-// own whatever follows it.
-struct characterStep {
+// own whatever follows it. A `plain` character also cannot close a branch,
+// and its piece, of at most eight characters, is copied here: writing it
+// waits on no further load, and one 8-byte move crosses fewer cache lines.
+struct alignas(64) characterStep {
+    char chars[8]; // with `plain`: own's characters, then padding
     piece own;
     signed char depthChange;
     bool alone;
+    bool plain;
 };
 
 // The depth changes of "[" and "]", and no piece alone.

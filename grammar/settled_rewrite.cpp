@@ -19,6 +19,7 @@ class lengthCount {
         needsLookUp_ = needsLookUp_ || !found.settled;
     }
     void putShort(const piece& found) { put(found); }
+    void putStep(const characterStep& step) { put(step.own); }
     std::size_t length() const { return length_; }
     bool needsLookUp() const { return needsLookUp_; }
 
@@ -40,6 +41,14 @@ template <bool checked> class pieceWriter {
             std::memcpy(at_, found.from, found.length);
         }
         at_ += found.length;
+    }
+    void putStep(const characterStep& step) {
+        if (!checked || at_ <= lastShort_) {
+            std::memcpy(at_, step.chars, sizeof step.chars);
+        } else {
+            std::memcpy(at_, step.chars, step.own.length);
+        }
+        at_ += step.own.length;
     }
     void put(const piece& found) {
         if (found.length <= rulePieces::padding) {
