@@ -204,7 +204,8 @@ class liveFinder {
     // text has not shown to be quiet.
     const characterStep& step(unsigned char c) const { return text_.quietStep(c); }
 
-    const piece& at(std::size_t position) {
+    // The step given is that of the quiet characters, not of the rules.
+    const piece& at(std::size_t position, const characterStep&) {
         const piece& found = fixed_.at(position);
         if (found.rule >= 0) {
             return found.settled

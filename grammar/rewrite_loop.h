@@ -7,7 +7,8 @@
 //
 //     const characterStep& finder.step(c)  c's depth change, and its piece
 //                                          when it takes one whatever follows
-//     const piece& finder.at(position)     what the first matching rule puts there
+//     const piece& finder.at(position, step)  what the first matching rule puts
+//                                          there, given the step of its character
 //     void out.put(piece)                  takes that piece
 //     void out.putShort(piece)             takes one of at most padding characters
 //     void out.putStep(characterStep)      takes a plain character's own piece
@@ -62,7 +63,7 @@ runEnd rewriteRun(std::string_view text, std::size_t position, std::size_t limit
             ++position;
             continue;
         }
-        const auto& found = rules.at(position);
+        const auto& found = rules.at(position, step);
         out.put(found);
         // Short keys by branch too: a sum would make the next position wait
         // for the lookup.

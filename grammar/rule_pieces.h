@@ -44,6 +44,13 @@ struct alignas(64) characterStep {
     signed char depthChange;
     bool alone;
     bool plain;
+    // How a pieceFinder looks further; for the one key of up to eight
+    // characters that begins with the character, the key as a word, the
+    // shift that leaves only its characters, and its piece.
+    std::uint8_t kind;
+    std::uint8_t keyShift;
+    std::uint64_t keyChars;
+    const piece* taken;
 };
 
 // The depth changes of "[" and "]", and no piece alone.
@@ -82,14 +89,6 @@ class rulePieces {
     };
     std::vector<keyWord> words_;
     std::array<std::uint8_t, 256> kinds_{};
-    // The one key of up to eight characters that begins with a character,
-    // compared as a word.
-    struct oneKey {
-        std::uint64_t chars;
-        std::uint64_t mask;
-        const piece* taken;
-    };
-    std::array<oneKey, 256> ones_{};
     std::array<characterStep, 256> steps_ = bracketSteps();
     std::array<std::array<char, 2 * padding>, 256> itself_{};
     // Rules compared at a character, in index order, grouped by their first
@@ -110,6 +109,16 @@ class pieceFinder {
     const characterStep& step(unsigned char c) const { return pieces_.steps_[c]; }
 
     // guarded by bench/grammar_bench.cpp: BM_rewriteWholeString
+    // The step of the character at the position, as the loop has it already.
+    const piece& at(std::size_t position, const characterStep& step) {
+        if (step.kind == rulePieces::oneWord && text_.size() - position >= 8) {
+            std::uint64_t here;
+            std::memcpy(&here, text_.data() + position, 8);
+            return ((here ^ step.keyChars) << step.keyShift) == 0 ? *step.taken : step.own;
+        }
+        return at(position);
+    }
+
     const piece& at(std::size_t position) {
         const auto c = static_cast<unsigned char>(text_[position]);
         const std::uint8_t kind = pieces_.kinds_[c];
@@ -117,10 +126,7 @@ class pieceFinder {
             return pieces_.steps_[c].own;
         }
         if (kind == rulePieces::oneWord && text_.size() - position >= 8) {
-            const rulePieces::oneKey& one = pieces_.ones_[c];
-            std::uint64_t here;
-            std::memcpy(&here, text_.data() + position, 8);
-            return ((here ^ one.chars) & one.mask) == 0 ? *one.taken : pieces_.steps_[c].own;
+            return at(position, pieces_.steps_[c]);
         }
         if (kind != rulePieces::automaton) {
             return compare(pieces_, text_, c, position);
