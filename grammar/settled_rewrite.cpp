@@ -210,22 +210,11 @@ std::size_t estimatedRoom(std::string_view text, std::size_t start, const measur
     return (room < most ? static_cast<std::size_t>(room) : mostLength(limit)) + padding;
 }
 
-// One pass on one processor: written in stretches that the room left is
-// sure to hold; once it may not, the rest is measured, and the room made
-// exact, once.
-std::string writeInOnePass(const rulePieces& pieces, std::string_view text, std::size_t start,
-                           const measuredRun& first, std::size_t limit) {
-    if (checkedSum(start, first.length) > mostLength(limit)) {
-        const measuredRun rest =
-            measureRun(pieces, text, first.end.stop, text.size(), first.end.depth);
-        const std::size_t tail = text.size() - rest.end.stop;
-        refuseLongerThan(mostLength(limit),
-                         checkedSum(checkedSum(start, first.length), rest.length, tail));
-    }
-    newText out(estimatedRoom(text, start, first, limit));
-    std::memcpy(out.data(), text.data(), start);
-    writtenRun run = writeRun(pieces, text, start, first.end.stop, 0, out.data() + start,
-                              out.data() + out.room());
+// Writes on from a run of the first stretch, in stretches that the room
+// left is sure to hold; once it may not, the rest is measured, and the room
+// made exact, once.
+std::string writeOnFrom(const rulePieces& pieces, std::string_view text, newText& out,
+                        writtenRun run, std::size_t limit) {
     constexpr std::size_t fewestPositions = 4096;
     constexpr int mostStretches = 16;
     for (int stretch = 0; run.end.stop < text.size() && run.end.depth >= 0; ++stretch) {
@@ -247,6 +236,58 @@ std::string writeInOnePass(const rulePieces& pieces, std::string_view text, std:
                        out.data() + out.room());
     }
     return withTail(out, run.at, text, run.end.stop, limit);
+}
+
+// One pass on one processor, after the first stretch was measured.
+std::string writeInOnePass(const rulePieces& pieces, std::string_view text, std::size_t start,
+                           const measuredRun& first, std::size_t limit) {
+    if (checkedSum(start, first.length) > mostLength(limit)) {
+        const measuredRun rest =
+            measureRun(pieces, text, first.end.stop, text.size(), first.end.depth);
+        const std::size_t tail = text.size() - rest.end.stop;
+        refuseLongerThan(mostLength(limit),
+                         checkedSum(checkedSum(start, first.length), rest.length, tail));
+    }
+    newText out(estimatedRoom(text, start, first, limit));
+    std::memcpy(out.data(), text.data(), start);
+    const writtenRun run = writeRun(pieces, text, start, first.end.stop, 0, out.data() + start,
+                                    out.data() + out.room());
+    return writeOnFrom(pieces, text, out, run, limit);
+}
+
+// The first stretch written without being measured, into room for the whole
+// text should the branch close in it: a short branch then costs one pass.
+// The text before the branch is copied only once the stretch is written,
+// as a branch to be written in parts starts again elsewhere. Nothing where
+// that room would pass the limit, or where the room is filled before it is
+// written.
+std::optional<std::string> writeUnmeasured(const rulePieces& pieces, std::string_view text,
+                                           std::size_t start, std::size_t limit) {
+    const std::size_t stretch = std::min(firstStretch, text.size() - start);
+    std::size_t growth = 0;
+    if (fillsRoom || !pieces.allSettled() ||
+        __builtin_mul_overflow(stretch, pieces.longestPiece() - 1, &growth) ||
+        growth > mostLength(limit) || text.size() > mostLength(limit) - growth) {
+        return std::nullopt;
+    }
+    newText out(text.size() + growth + padding);
+    const writtenRun run = writeRun(pieces, text, start, start + stretch, 0, out.data() + start,
+                                    out.data() + out.room());
+    const bool closed = run.end.depth < 0 || run.end.stop >= text.size();
+    if (!closed && partsFor(text.size() - run.end.stop) > 1) {
+        return std::nullopt;
+    }
+    std::memcpy(out.data(), text.data(), start);
+    if (closed) {
+        return withTail(out, run.at, text, run.end.stop, limit);
+    }
+    const measuredRun first{run.end, static_cast<std::size_t>(run.at - (out.data() + start)),
+                            false};
+    const std::size_t room = estimatedRoom(text, start, first, limit);
+    if (room > out.room()) {
+        out.grow(start + first.length, room);
+    }
+    return writeOnFrom(pieces, text, out, {run.end, out.data() + start + first.length}, limit);
 }
 
 // On one processor, where some value may have to be looked up: measured a
@@ -299,6 +340,9 @@ writtenRun writeRun(const rulePieces& pieces, std::string_view text, std::size_t
 std::optional<std::string> rewriteSettled(std::string_view text, std::size_t start,
                                           const settledRules& rules, std::size_t limit) {
     const rulePieces pieces(rules.rules);
+    if (std::optional<std::string> written = writeUnmeasured(pieces, text, start, limit)) {
+        return written;
+    }
     const std::size_t firstLimit = start + std::min(firstStretch, text.size() - start);
     const measuredRun first = measureRun(pieces, text, start, firstLimit, 0);
     if (first.needsLookUp) {

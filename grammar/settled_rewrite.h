@@ -1,9 +1,10 @@
 // Rewriting with rules whose keys are settled, straight into the new text.
 //
-// A branch that closes within its first stretch is measured, then written
-// into a text of exactly its size. A longer one on a single processor is
-// written in one pass into room estimated from that stretch, and measured
-// only if the estimate falls short. Elsewhere it is measured and written in
+// The first stretch of a branch is written in one pass into room for the
+// whole text should the branch close in it. A longer branch on a single
+// processor is written on into room estimated from that stretch, and
+// measured only if the estimate falls short. (Where that first room would
+// pass the limit, the first stretch is measured before it is written.) Elsewhere it is measured and written in
 // parts on several threads (parallel_rewrite.cpp). The new text is never
 // filled before it is written, so each thread faults in its own pages.
 //
