@@ -59,7 +59,7 @@ rulePieces::rulePieces(const std::vector<settledRule>& rules) {
         } else if (comparedLength[c] <= mostCompared) {
             const std::uint32_t first = groups[c].front();
             const bool one = groups[c].size() == 1 && words_[first].mask != 0;
-            kinds_[c] = one ? oneWord : compared;
+            steps_[c].kind = one ? oneWord : compared;
             if (one) {
                 steps_[c].keyChars = words_[first].chars;
                 steps_[c].keyShift = static_cast<std::uint8_t>(64 - 8 * keys_[first].size());
@@ -68,14 +68,13 @@ rulePieces::rulePieces(const std::vector<settledRule>& rules) {
             compared_.insert(compared_.end(), groups[c].begin(), groups[c].end());
             firsts_[c + 1] = static_cast<std::uint32_t>(compared_.size());
         } else {
-            kinds_[c] = automaton;
+            steps_[c].kind = automaton;
             anyAutomaton = true;
         }
     }
     for (std::size_t c = 0; c < 256; ++c) {
         characterStep& step = steps_[c];
-        step.kind = kinds_[c];
-        step.alone = kinds_[c] == 0 && step.own.length <= padding;
+        step.alone = step.kind == 0 && step.own.length <= padding;
         step.plain = step.alone && step.depthChange >= 0 && step.own.length <= sizeof step.chars;
         std::memcpy(step.chars, step.own.from, sizeof step.chars);
     }

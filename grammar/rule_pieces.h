@@ -88,7 +88,6 @@ class rulePieces {
         std::uint64_t mask;
     };
     std::vector<keyWord> words_;
-    std::array<std::uint8_t, 256> kinds_{};
     std::array<characterStep, 256> steps_ = bracketSteps();
     std::array<std::array<char, 2 * padding>, 256> itself_{};
     // Rules compared at a character, in index order, grouped by their first
@@ -110,32 +109,29 @@ class pieceFinder {
 
     // guarded by bench/grammar_bench.cpp: BM_rewriteWholeString
     // The step of the character at the position, as the loop has it already.
-    const piece& at(std::size_t position, const characterStep& step) {
+    // Inlined by force: some compilers leave it a call from the loop.
+    [[gnu::always_inline]] const piece& at(std::size_t position, const characterStep& step) {
+        if (step.kind == 0) {
+            return step.own;
+        }
         if (step.kind == rulePieces::oneWord && text_.size() - position >= 8) {
             std::uint64_t here;
             std::memcpy(&here, text_.data() + position, 8);
             return ((here ^ step.keyChars) << step.keyShift) == 0 ? *step.taken : step.own;
         }
-        return at(position);
-    }
-
-    const piece& at(std::size_t position) {
         const auto c = static_cast<unsigned char>(text_[position]);
-        const std::uint8_t kind = pieces_.kinds_[c];
-        if (kind == 0) {
-            return pieces_.steps_[c].own;
-        }
-        if (kind == rulePieces::oneWord && text_.size() - position >= 8) {
-            return at(position, pieces_.steps_[c]);
-        }
-        if (kind != rulePieces::automaton) {
+        if (step.kind != rulePieces::automaton) {
             return compare(pieces_, text_, c, position);
         }
         const int rule = window_->firstKeyAt(position);
         if (rule < 0) {
-            return pieces_.steps_[c].own;
+            return step.own;
         }
         return pieces_.ofRule_[static_cast<std::size_t>(rule)];
+    }
+
+    [[gnu::always_inline]] const piece& at(std::size_t position) {
+        return at(position, pieces_.steps_[static_cast<unsigned char>(text_[position])]);
     }
 
   private:
