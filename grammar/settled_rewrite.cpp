@@ -77,7 +77,7 @@ writtenRun writeWith(const rulePieces& pieces, std::string_view text, std::size_
 
 // Sets the length of a string whose characters were written through data()
 // within its capacity, without writing them again. Elsewhere than libstdc++
-// the room is filled before it is written.
+// and libc++ the room is filled before it is written.
 void setWrittenLength(std::string& text, std::size_t length);
 #if defined(__GLIBCXX__)
 constexpr bool fillsRoom = false;
@@ -88,6 +88,11 @@ template <void (std::string::*setLength)(std::size_t)> struct lengthSetter {
 };
 // An explicit instantiation may name a private member.
 template struct lengthSetter<&std::string::_M_set_length>;
+#elif defined(_LIBCPP_VERSION)
+constexpr bool fillsRoom = false;
+void setWrittenLength(std::string& text, std::size_t length) {
+    text.__resize_default_init(length);
+}
 #else
 constexpr bool fillsRoom = true;
 void setWrittenLength(std::string& text, std::size_t length) {
