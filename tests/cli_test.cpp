@@ -2,6 +2,7 @@
 // case that gets past loading ends at once on a video driver that does not
 // exist, right after the echo.
 #include "tests/support/child_process.h"
+#include "tests/support/exit_expectation.h"
 #include "tests/support/temporary_directory.h"
 
 #include <gtest/gtest.h>
@@ -23,12 +24,6 @@ processResult runProgram(const std::string& program, std::vector<std::string> ar
 
 processResult runViewer(const std::vector<std::string>& arguments) {
     return runProgram(viewer, arguments);
-}
-
-void expectExit(const processResult& result, int status) {
-    EXPECT_FALSE(result.timedOut);
-    EXPECT_TRUE(result.exited) << "signal " << result.status;
-    EXPECT_EQ(result.status, status);
 }
 
 TEST(Cli, WrongArgumentCountIsRefused) {

@@ -2,6 +2,7 @@
 // build: it must give back the README and the pictures that are committed,
 // so the gallery and the README's first animation stay those of the examples.
 #include "tests/support/child_process.h"
+#include "tests/support/file_contents.h"
 #include "tests/support/png_reading.h"
 #include "tests/support/temporary_directory.h"
 
@@ -15,19 +16,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string contentsOf(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-std::set<std::string> namesIn(const fs::path& directory) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
 
 TEST(Gallery, RegeneratedFromTheExamplesItIsWhatTheTreeHolds) {
     const fs::path source = SPROUT_SOURCE_DIR;

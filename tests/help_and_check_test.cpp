@@ -1,6 +1,7 @@
 // What a newcomer types first: --help and --version of both programs, and
 // sprout-render --check on good and bad files, run as real processes.
 #include "tests/support/child_process.h"
+#include "tests/support/exit_expectation.h"
 #include "tests/support/temporary_directory.h"
 
 #include <gtest/gtest.h>
@@ -16,12 +17,6 @@ processResult run(std::vector<std::string> arguments) {
     processOptions options;
     options.environment["SDL_VIDEODRIVER"] = "nonexistent";
     return runProcess(arguments, options);
-}
-
-void expectExit(const processResult& result, int status) {
-    EXPECT_FALSE(result.timedOut);
-    EXPECT_TRUE(result.exited) << "signal " << result.status;
-    EXPECT_EQ(result.status, status) << result.err;
 }
 
 TEST(HelpAndVersion, BothProgramsAnswerOnStandardOutput) {

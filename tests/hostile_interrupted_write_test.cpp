@@ -2,6 +2,7 @@
 // SIGHUP it ends with that signal, by a file-size limit with a message; an
 // older picture stays as it was and no temporary file is left behind.
 #include "tests/support/child_process.h"
+#include "tests/support/file_contents.h"
 #include "tests/support/temporary_directory.h"
 
 #include <gtest/gtest.h>
@@ -19,19 +20,6 @@ namespace {
 
 const std::string renderer = SPROUT_BINARY_DIR "/tools/sprout-render";
 const std::string program = "{a:aa-[-a+a+a]+[+a-a-a];}a";
-
-std::string contentsOf(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-std::set<std::string> namesIn(const std::string& directory) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
 
 // Waits until a file whose name holds `part` is created in the watched
 // directory; false at the deadline.

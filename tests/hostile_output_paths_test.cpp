@@ -3,6 +3,8 @@
 // written directly with its errors reported, and the program file is never
 // overwritten, whatever name it goes by.
 #include "tests/support/child_process.h"
+#include "tests/support/exit_expectation.h"
+#include "tests/support/file_contents.h"
 #include "tests/support/temporary_directory.h"
 
 #include <gtest/gtest.h>
@@ -34,25 +36,6 @@ processResult renderRedirected(const std::string& redirection,
     std::vector<std::string> argv{"/bin/sh", "-c", "exec \"$0\" \"$@\" " + redirection, renderer};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     return runProcess(argv);
-}
-
-void expectExit(const processResult& result, int status) {
-    EXPECT_FALSE(result.timedOut);
-    EXPECT_TRUE(result.exited) << "signal " << result.status;
-    EXPECT_EQ(result.status, status) << result.err;
-}
-
-std::string contentsOf(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-std::set<std::string> namesIn(const std::string& directory) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
 }
 
 mode_t kindOf(const std::string& path) {

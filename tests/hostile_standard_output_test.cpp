@@ -3,6 +3,8 @@
 // its picture and says with its status that the text was lost; the viewer
 // says so and goes on to its window, quietly when nobody reads.
 #include "tests/support/child_process.h"
+#include "tests/support/exit_expectation.h"
+#include "tests/support/file_contents.h"
 #include "tests/support/temporary_directory.h"
 
 #include <gtest/gtest.h>
@@ -71,17 +73,6 @@ class BrokenOutput : public testing::TestWithParam<brokenOutput> {
     std::string full;
     std::string fifo;
 };
-
-void expectExit(const processResult& result, int status) {
-    EXPECT_FALSE(result.timedOut);
-    EXPECT_TRUE(result.exited) << "signal " << result.status;
-    EXPECT_EQ(result.status, status) << result.err;
-}
-
-std::string contentsOf(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 TEST_P(BrokenOutput, RendererWritesThePictureAndFailsForTheText) {
     const std::string lost =

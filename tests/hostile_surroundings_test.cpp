@@ -1,6 +1,7 @@
 // The viewer where there is no display or no sound card, and named by files
 // that look like options.
 #include "tests/support/child_process.h"
+#include "tests/support/exit_expectation.h"
 #include "tests/support/temporary_directory.h"
 
 #include <gtest/gtest.h>
@@ -13,13 +14,6 @@ using namespace std::chrono_literals;
 
 const std::string viewer = SPROUT_BINARY_DIR "/app/sprout";
 const std::string windowMissing = "sprout: cannot open the window: ";
-
-void expectExit(const processResult& result, int status) {
-    EXPECT_FALSE(result.timedOut) << "still running at the deadline: " << result.out.size()
-                                  << " bytes on standard output";
-    EXPECT_TRUE(result.exited) << "signal " << result.status;
-    EXPECT_EQ(result.status, status) << result.err;
-}
 
 // Without a display and with no driver asked for, the window cannot open:
 // no picture is drawn as text into the terminal or into standard output.

@@ -3,6 +3,7 @@
 // scripts/run called from a directory of their own, sharing one build, with
 // the package's contents, its dependencies and lintian.
 #include "tests/support/child_process.h"
+#include "tests/support/file_contents.h"
 #include "tests/support/line_ends.h"
 #include "tests/support/temporary_directory.h"
 
@@ -18,11 +19,6 @@ namespace fs = std::filesystem;
 
 bool onPath(const std::string& tool) {
     return runProcess({"/bin/sh", "-c", "command -v " + tool}).status == 0;
-}
-
-std::string contentsOf(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 // `argv` run with `directory` as its working directory.

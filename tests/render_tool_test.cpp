@@ -2,6 +2,8 @@
 // back with libpng, and the text that its clicks grow.
 #include "grammar/grammar.h"
 #include "tests/support/child_process.h"
+#include "tests/support/exit_expectation.h"
+#include "tests/support/file_contents.h"
 #include "tests/support/frame_expectation.h"
 #include "tests/support/headless_viewer.h"
 #include "tests/support/png_reading.h"
@@ -32,25 +34,6 @@ const std::string plant = "{a:a[+a]a;}a[+a]a[-ao]|a";
 processResult render(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), renderer);
     return runProcess(arguments);
-}
-
-void expectExit(const processResult& result, int status) {
-    EXPECT_FALSE(result.timedOut);
-    EXPECT_TRUE(result.exited) << "signal " << result.status;
-    EXPECT_EQ(result.status, status) << result.err;
-}
-
-std::set<std::string> namesIn(const std::string& directory) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
-
-std::string contentsOf(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 TEST(RenderTool, BadArgumentsAreRefusedWithUsage) {
