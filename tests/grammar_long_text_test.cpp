@@ -138,7 +138,7 @@ std::vector<guessCase> misleadingStarts() {
     };
 }
 
-TEST(longTextRewrite, roomGuessedFromTheStartIsMadeExactWhereItMisses) {
+TEST(LongTextRewrite, RoomGuessedFromTheStartIsMadeExactWhereItMisses) {
     for (const guessCase& c : misleadingStarts()) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(rewriteBranch(c.text, 0), c.expected);
@@ -155,7 +155,7 @@ TEST(longTextRewrite, roomGuessedFromTheStartIsMadeExactWhereItMisses) {
 // The ";" after the branch makes rule 1 "end", whose value is read from the
 // text as it stands: a long branch without "end" is still written straight,
 // and one with "end" at its end is rewritten lookup by lookup.
-TEST(longTextRewrite, valueReadPastTheBlockOnlyWhereItsKeyStands) {
+TEST(LongTextRewrite, ValueReadPastTheBlockOnlyWhereItsKeyStands) {
     const std::string block = "{a:aa;}";
     const std::string many(300000, 'a');
     EXPECT_EQ(rewriteBranch(block + many + ";b", 0), block + many + many + ";b");
