@@ -203,6 +203,10 @@ class liveFinder {
     // A key or value read from the text may take any character that the
     // text has not shown to be quiet.
     const characterStep& step(unsigned char c) const { return text_.quietStep(c); }
+    // Every character is given its full step.
+    std::int64_t depthChange(unsigned char) const { return lookFurther; }
+    std::uint64_t chars(unsigned char) const { return 0; }
+    std::uint64_t length(unsigned char) const { return 0; }
 
     // The step given is that of the quiet characters, not of the rules.
     const piece& at(std::size_t position, const characterStep&) {
@@ -374,7 +378,6 @@ class liveFinder {
     std::optional<manyKeys> many_;
     bool manyTried_ = false;
     walkPlace lastKey_{};
-    std::array<characterStep, 256> steps_ = bracketSteps();
 };
 
 class liveOutput {
@@ -389,7 +392,7 @@ class liveOutput {
         }
     }
     void putShort(const piece& found) { put(found); }
-    void putStep(const characterStep& step) { put(step.own); }
+    void putWord(std::uint64_t, std::size_t) {}
 
   private:
     liveText* text_;

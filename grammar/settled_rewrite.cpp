@@ -19,7 +19,7 @@ class lengthCount {
         needsLookUp_ = needsLookUp_ || !found.settled;
     }
     void putShort(const piece& found) { put(found); }
-    void putStep(const characterStep& step) { put(step.own); }
+    void putWord(std::uint64_t, std::size_t length) { length_ = checkedSum(length_, length); }
     std::size_t length() const { return length_; }
     bool needsLookUp() const { return needsLookUp_; }
 
@@ -42,13 +42,13 @@ template <bool checked> class pieceWriter {
         }
         at_ += found.length;
     }
-    void putStep(const characterStep& step) {
+    void putWord(std::uint64_t chars, std::size_t length) {
         if (!checked || at_ <= lastShort_) {
-            std::memcpy(at_, step.chars, sizeof step.chars);
+            std::memcpy(at_, &chars, sizeof chars);
         } else {
-            std::memcpy(at_, step.chars, step.own.length);
+            std::memcpy(at_, &chars, length);
         }
-        at_ += step.own.length;
+        at_ += length;
     }
     void put(const piece& found) {
         if (found.length <= rulePieces::padding) {
@@ -323,8 +323,8 @@ measuredRun measureRun(const rulePieces& pieces, std::string_view text, std::siz
                        std::size_t limit, long long depth) {
     std::optional<keyWindow> window;
     lengthCount count;
-    const runEnd end =
-        rewriteRun(text, from, limit, depth, pieceFinder(pieces, text, window), count);
+    const runEnd end = rewriteRun(text, from, limit, depth,
+                                  pieceFinder(pieces, text, window, depth >= openDepth), count);
     return {end, count.length(), count.needsLookUp()};
 }
 
