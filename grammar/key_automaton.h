@@ -59,6 +59,7 @@ class keyWindow {
         }
         return found_[position - from_];
     }
+    bool keyBegins(std::size_t position) { return firstKeyAt(position) >= 0; }
 
   private:
     void fill(std::size_t position);

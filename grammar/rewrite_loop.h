@@ -5,9 +5,10 @@
 // to its two helpers, so that the same loop measures, writes, and rewrites
 // a text whose rules change under it:
 //
-//     finder.depthChange(c), .chars(c), .length(c)  for most characters, c's
-//                                          depth change and the piece it takes
-//                                          (see stepWords); others are sent on to
+//     finder.depthChange(c, position), .chars(c), .length(c)  for most
+//                                          characters, c's depth change and the
+//                                          piece it takes (see stepWords); others
+//                                          are sent on to
 //     const characterStep& finder.step(c)  c's depth change, and its piece
 //                                          when it takes one whatever follows
 //     const piece& finder.at(position, step)  what the first matching rule puts
@@ -51,8 +52,8 @@ runEnd rewriteRun(std::string_view text, std::size_t position, std::size_t limit
         if (position + 1 < limit) {
             const auto first = static_cast<unsigned char>(chars[position]);
             const auto second = static_cast<unsigned char>(chars[position + 1]);
-            const long long between = depth + rules.depthChange(first);
-            const long long after = between + rules.depthChange(second);
+            const long long between = depth + rules.depthChange(first, position);
+            const long long after = between + rules.depthChange(second, position + 1);
             if (__builtin_expect((between | after) >= 0, 1)) {
                 out.putWord(rules.chars(first), rules.length(first));
                 out.putWord(rules.chars(second), rules.length(second));
@@ -62,14 +63,15 @@ runEnd rewriteRun(std::string_view text, std::size_t position, std::size_t limit
             }
         }
         const auto c = static_cast<unsigned char>(chars[position]);
-        depth += rules.depthChange(c);
+        const long long change = rules.depthChange(c, position);
+        depth += change;
         if (__builtin_expect(depth >= 0, 1)) {
             out.putWord(rules.chars(c), rules.length(c));
             ++position;
             continue;
         }
         const auto& step = rules.step(c);
-        depth += step.depthChange - rules.depthChange(c);
+        depth += step.depthChange - change;
         if (step.depthChange < 0) {
             lowest = std::min(lowest, depth);
             if (depth < 0) {

@@ -75,7 +75,8 @@ rulePieces::rulePieces(const std::vector<settledRule>& rules) {
     for (std::size_t c = 0; c < 256; ++c) {
         characterStep& step = steps_[c];
         step.alone = step.kind == 0 && step.own.length <= padding;
-        const bool plain = step.alone && step.own.settled && step.own.length <= 8;
+        const bool plain =
+            (step.alone || step.kind == automaton) && step.own.settled && step.own.length <= 8;
         std::memcpy(&plainSteps_.chars[c], step.own.from, 8);
         plainSteps_.lengths[c] = step.own.length;
         plainSteps_.depthChanges[c] = step.depthChange + (plain ? 0 : lookFurther);

@@ -54,8 +54,11 @@ struct alignas(64) characterStep {
 // three words, each a load indexed by the character. Every other character
 // has `lookFurther` added to its depth change, which takes any depth below 0
 // and so sends it to the full step. A "]" in a run whose depth is real is
-// looked at only once the depth falls below 0.
-inline constexpr long long lookFurther = -(1LL << 62);
+// looked at only once the depth falls below 0. Where keys are left to the
+// automaton, their first characters are plain but for the positions where
+// some key begins, which get the mark from the automaton (a second mark on a
+// character marked already still leaves room for any depth).
+inline constexpr long long lookFurther = -(1LL << 60);
 
 struct stepWords {
     std::array<std::uint64_t, 256> chars;   // the piece, then padding
@@ -78,6 +81,8 @@ class rulePieces {
 
     // No rule's value needs to be looked up.
     bool allSettled() const { return allSettled_; }
+    // Some keys are found by the automaton: runs need an automatonFinder.
+    bool usesAutomaton() const { return automaton_ != nullptr; }
     // The most characters one position can become.
     std::size_t longestPiece() const { return longestPiece_; }
 
@@ -124,7 +129,7 @@ class pieceFinder {
     const characterStep& step(unsigned char c) const { return pieces_.steps_[c]; }
     std::uint64_t chars(unsigned char c) const { return pieces_.plainSteps_.chars[c]; }
     std::uint64_t length(unsigned char c) const { return pieces_.plainSteps_.lengths[c]; }
-    std::int64_t depthChange(unsigned char c) const { return depthChanges_[c]; }
+    std::int64_t depthChange(unsigned char c, std::size_t) const { return depthChanges_[c]; }
 
     // guarded by bench/grammar_bench.cpp: BM_rewriteWholeString
     // The step of the character at the position, as the loop has it already.
@@ -152,6 +157,9 @@ class pieceFinder {
     [[gnu::always_inline]] const piece& at(std::size_t position) {
         return at(position, pieces_.steps_[static_cast<unsigned char>(text_[position])]);
     }
+
+  protected:
+    keyWindow* window() const { return window_; }
 
   private:
     // The first character is known to match already. Keys of up to eight
@@ -192,4 +200,16 @@ class pieceFinder {
     const std::int64_t* depthChanges_;
     std::string_view text_;
     keyWindow* window_; // when some character needs the automaton
+};
+
+// A pieceFinder whose marks for the automaton's keys come from its window.
+class automatonFinder : public pieceFinder {
+  public:
+    using pieceFinder::pieceFinder;
+
+    // guarded by bench/grammar_families_bench.cpp: BM_manyLongKeys, BM_eightLongKeys
+    std::int64_t depthChange(unsigned char c, std::size_t position) const {
+        return pieceFinder::depthChange(c, position) +
+               (window()->keyBegins(position) ? lookFurther : 0);
+    }
 };

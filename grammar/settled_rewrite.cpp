@@ -71,7 +71,9 @@ writtenRun writeWith(const rulePieces& pieces, std::string_view text, std::size_
     std::optional<keyWindow> window;
     pieceWriter<checked> writer(at, room);
     const runEnd end =
-        rewriteRun(text, from, limit, depth, pieceFinder(pieces, text, window), writer);
+        pieces.usesAutomaton()
+            ? rewriteRun(text, from, limit, depth, automatonFinder(pieces, text, window), writer)
+            : rewriteRun(text, from, limit, depth, pieceFinder(pieces, text, window), writer);
     return {end, writer.at()};
 }
 
@@ -323,8 +325,12 @@ measuredRun measureRun(const rulePieces& pieces, std::string_view text, std::siz
                        std::size_t limit, long long depth) {
     std::optional<keyWindow> window;
     lengthCount count;
-    const runEnd end = rewriteRun(text, from, limit, depth,
-                                  pieceFinder(pieces, text, window, depth >= openDepth), count);
+    const bool open = depth >= openDepth;
+    const runEnd end =
+        pieces.usesAutomaton()
+            ? rewriteRun(text, from, limit, depth, automatonFinder(pieces, text, window, open),
+                         count)
+            : rewriteRun(text, from, limit, depth, pieceFinder(pieces, text, window, open), count);
     return {end, count.length(), count.needsLookUp()};
 }
 
