@@ -30,6 +30,10 @@ class keyAutomaton {
     static constexpr state root = 0;
 
     state step(state from, unsigned char c) const;
+    // Most of a text that no key matches is read at the root.
+    state next(state from, unsigned char c) const {
+        return from == root ? fromRoot_[c] : step(from, c);
+    }
 
     struct edge {
         unsigned char c;
