@@ -29,8 +29,8 @@ rulePieces::rulePieces(const std::vector<settledRule>& rules) {
     pool_.reserve(poolSize);
     pool_.append(padding, '\0');
     for (std::size_t c = 0; c < 256; ++c) {
-        itself_[c][0] = static_cast<char>(c);
-        steps_[c].own = {itself_[c].data(), 1, 1, -1, true};
+        alphabet_[c] = static_cast<char>(c);
+        steps_[c].own = {alphabet_.data() + c, 1, 1, -1, true};
     }
     for (const settledRule& rule : rules) {
         addRule(rule);

@@ -108,7 +108,9 @@ class rulePieces {
     // every "]" is looked at so that the lowest depth is known.
     stepWords plainSteps_{};
     std::array<std::int64_t, 256> openDepthChanges_{};
-    std::array<std::array<char, 2 * padding>, 256> itself_{};
+    // Every character in order: the piece of a character that takes itself,
+    // followed by as many readable bytes as any piece.
+    std::array<char, 256 + padding> alphabet_{};
     // Rules compared at a character, in index order, grouped by their first
     // character.
     std::array<std::uint32_t, 257> firsts_{};
