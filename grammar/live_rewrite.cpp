@@ -34,9 +34,11 @@ class liveText {
         }
         done_.reserve(text.size());
         done_.assign(text.substr(0, start));
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            if (const int which = whichOf(text[i]); which != none) {
-                (i < start ? inDone_ : inOld_)[static_cast<std::size_t>(which)].push_back(i);
+        // Structural characters are few: each is searched for on its own.
+        for (std::size_t which = 0; which < structural.size(); ++which) {
+            for (std::size_t i = text.find(structural[which]); i != std::string_view::npos;
+                 i = text.find(structural[which], i + 1)) {
+                (i < start ? inDone_ : inOld_)[which].push_back(i);
             }
         }
         // Every kept structural character moves from one list to the other.
@@ -357,6 +359,9 @@ class liveFinder {
     };
 
     void findManyAtOnce() {
+        if (!enoughForAutomaton()) {
+            return;
+        }
         manyKeys many;
         std::size_t total = 0;
         const int first = settled_.keys.reached;
@@ -386,6 +391,26 @@ class liveFinder {
         many.automaton = std::make_unique<keyAutomaton>(views);
         many_.emplace(std::move(many));
         many_->window.emplace(*many_->automaton, old_);
+    }
+
+    // Walks the keys, as trying them would, and tells whether enough of them
+    // can match to be worth an automaton: a text whose keys soon give "end"
+    // is spared making one after every replacement.
+    bool enoughForAutomaton() {
+        const int first = settled_.keys.reached;
+        int usable = 0;
+        for (int index = first; index < count_ && usable < fewestForAutomaton; ++index) {
+            const auto slot = static_cast<std::size_t>(index - first);
+            if (slot == keys_.size()) {
+                keys_.push_back(nextKey(index));
+            }
+            const liveKey& key = keys_[slot];
+            usable += key.ended || key.first >= 0 ? 1 : 0;
+            if (key.ended || key.wrapped) {
+                break;
+            }
+        }
+        return usable >= fewestForAutomaton;
     }
 
     // A character that no rule can take here can take none until the next
