@@ -63,15 +63,15 @@ runEnd rewriteRun(std::string_view text, std::size_t position, std::size_t limit
             }
         }
         const auto c = static_cast<unsigned char>(chars[position]);
-        const long long change = rules.depthChange(c, position);
-        depth += change;
+        depth += rules.depthChange(c, position);
         if (__builtin_expect(depth >= 0, 1)) {
             out.putWord(rules.chars(c), rules.length(c));
             ++position;
             continue;
         }
         const auto& step = rules.step(c);
-        depth += step.depthChange - change;
+        // Asked again rather than kept, which would cost the loop a register.
+        depth += step.depthChange - rules.depthChange(c, position);
         if (step.depthChange < 0) {
             lowest = std::min(lowest, depth);
             if (depth < 0) {

@@ -65,15 +65,29 @@ template <bool checked> class pieceWriter {
     const char* lastShort_; // the last place a padded piece fits
 };
 
+// Each loop a function of its own: the loops of one function would share
+// its registers.
+template <class finder, class output>
+[[gnu::noinline]] runEnd runWith(const rulePieces& pieces, std::string_view text, std::size_t from,
+                                 std::size_t limit, long long depth, bool open, output& out) {
+    std::optional<keyWindow> window;
+    return rewriteRun(text, from, limit, depth, finder(pieces, text, window, open), out);
+}
+
+template <class output>
+runEnd runOver(const rulePieces& pieces, std::string_view text, std::size_t from, std::size_t limit,
+               long long depth, output& out) {
+    const bool open = depth >= openDepth;
+    return pieces.usesAutomaton()
+               ? runWith<automatonFinder>(pieces, text, from, limit, depth, open, out)
+               : runWith<pieceFinder>(pieces, text, from, limit, depth, open, out);
+}
+
 template <bool checked>
 writtenRun writeWith(const rulePieces& pieces, std::string_view text, std::size_t from,
                      std::size_t limit, long long depth, char* at, const char* room) {
-    std::optional<keyWindow> window;
     pieceWriter<checked> writer(at, room);
-    const runEnd end =
-        pieces.usesAutomaton()
-            ? rewriteRun(text, from, limit, depth, automatonFinder(pieces, text, window), writer)
-            : rewriteRun(text, from, limit, depth, pieceFinder(pieces, text, window), writer);
+    const runEnd end = runOver(pieces, text, from, limit, depth, writer);
     return {end, writer.at()};
 }
 
@@ -323,14 +337,8 @@ std::optional<std::string> writeAfterMeasuring(const rulePieces& pieces, std::st
 // guarded by bench/grammar_bench.cpp: BM_rewriteWholeString
 measuredRun measureRun(const rulePieces& pieces, std::string_view text, std::size_t from,
                        std::size_t limit, long long depth) {
-    std::optional<keyWindow> window;
     lengthCount count;
-    const bool open = depth >= openDepth;
-    const runEnd end =
-        pieces.usesAutomaton()
-            ? rewriteRun(text, from, limit, depth, automatonFinder(pieces, text, window, open),
-                         count)
-            : rewriteRun(text, from, limit, depth, pieceFinder(pieces, text, window, open), count);
+    const runEnd end = runOver(pieces, text, from, limit, depth, count);
     return {end, count.length(), count.needsLookUp()};
 }
 
