@@ -31,7 +31,7 @@
 struct runEnd {
     std::size_t stop; // the closing "]", or the first position at or past the limit
     long long depth;
-    long long lowest;
+    long long lowest; // met at a "]" sent to the full step
 };
 
 // guarded by bench/grammar_bench.cpp: BM_rewriteWholeString, and by every benchmark of
