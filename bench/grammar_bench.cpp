@@ -52,23 +52,31 @@ void BM_rewriteWholeString(benchmark::State& state) {
     state.counters["output"] = static_cast<double>(outputLength);
 }
 
-// The rules of the two-rule shape written as a switch, in one pass, into a
-// buffer sized and touched before the clock starts; the bracket depth is
-// kept, as a rewrite must find the end of its branch.
-char* switchRewrite(const std::string& text, std::size_t start, char* out) {
+// The rules of each shape written as a switch, in one pass, into a buffer
+// sized and touched before the clock starts; the bracket depth is kept, as a
+// rewrite must find the end of its branch. A key of two characters is taken
+// when its second one follows.
+char* put(char* out, const char* piece, std::size_t length) {
+    std::memcpy(out, piece, length);
+    return out + length;
+}
+
+bool followedBy(const std::string& text, std::size_t i, char next) {
+    return i + 1 < text.size() && text[i + 1] == next;
+}
+
+char* twoRuleSwitch(const std::string& text, std::size_t start, char* out) {
     std::memcpy(out, text.data(), start);
     out += start;
     long depth = 0;
     for (std::size_t i = start; i < text.size(); ++i) {
         switch (text[i]) {
         case 'a':
-            std::memcpy(out, "a[+a]a", 6);
-            out += 6;
+            out = put(out, "a[+a]a", 6);
             continue;
         case '+':
-            if (i + 1 < text.size() && text[i + 1] == 'a') {
-                std::memcpy(out, "-a", 2);
-                out += 2;
+            if (followedBy(text, i, 'a')) {
+                out = put(out, "-a", 2);
                 ++i;
                 continue;
             }
@@ -89,16 +97,80 @@ char* switchRewrite(const std::string& text, std::size_t start, char* out) {
     return out;
 }
 
+// a:a[+b]a; b:ba; +b:-b; -a:+a; [c:[dc; c:ca; d:dd; e:e[e]; each first
+// character begins one key, so the order of the rules decides nothing here.
+char* eightRuleSwitch(const std::string& text, std::size_t start, char* out) {
+    std::memcpy(out, text.data(), start);
+    out += start;
+    long depth = 0;
+    for (std::size_t i = start; i < text.size(); ++i) {
+        switch (text[i]) {
+        case 'a':
+            out = put(out, "a[+b]a", 6);
+            continue;
+        case 'b':
+            out = put(out, "ba", 2);
+            continue;
+        case 'c':
+            out = put(out, "ca", 2);
+            continue;
+        case 'd':
+            out = put(out, "dd", 2);
+            continue;
+        case 'e':
+            out = put(out, "e[e]", 4);
+            continue;
+        case '+':
+            if (followedBy(text, i, 'b')) {
+                out = put(out, "-b", 2);
+                ++i;
+                continue;
+            }
+            break;
+        case '-':
+            if (followedBy(text, i, 'a')) {
+                out = put(out, "+a", 2);
+                ++i;
+                continue;
+            }
+            break;
+        case '[':
+            ++depth;
+            if (followedBy(text, i, 'c')) {
+                out = put(out, "[dc", 3);
+                ++i;
+                continue;
+            }
+            break;
+        case ']':
+            if (--depth < 0) {
+                return out;
+            }
+            break;
+        default:
+            break;
+        }
+        *out++ = text[i];
+    }
+    return out;
+}
+
+char* switchRewrite(int rules, const std::string& text, std::size_t start, char* out) {
+    return rules == 2 ? twoRuleSwitch(text, start, out) : eightRuleSwitch(text, start, out);
+}
+
 void BM_plainSwitchRewrite(benchmark::State& state) {
-    std::string text = canonicalText(2, static_cast<std::size_t>(state.range(0)));
-    const std::size_t outputLength = rewriteBranch(text, drawStart(2)).size();
-    std::vector<char> target(outputLength + 16, 1);
+    int rules = static_cast<int>(state.range(1));
+    std::string text = canonicalText(rules, static_cast<std::size_t>(state.range(0)));
+    const std::string expected = rewriteBranch(text, drawStart(rules));
+    std::vector<char> target(expected.size() + 16, 1);
     for (auto _ : state) {
-        char* end = switchRewrite(text, drawStart(2), target.data());
+        char* end = switchRewrite(rules, text, drawStart(rules), target.data());
         benchmark::DoNotOptimize(end);
         benchmark::ClobberMemory();
     }
-    if (std::string(target.data(), outputLength) != rewriteBranch(text, drawStart(2))) {
+    char* end = switchRewrite(rules, text, drawStart(rules), target.data());
+    if (std::string(target.data(), static_cast<std::size_t>(end - target.data())) != expected) {
         state.SkipWithError("the switch rewrite differs");
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
@@ -141,15 +213,8 @@ void textSizes(benchmark::internal::Benchmark* bench) {
     bench->ArgNames({"chars", "rules"})->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
-void switchSizes(benchmark::internal::Benchmark* bench) {
-    for (std::int64_t length = 10000; length <= 100000000; length *= 10) {
-        bench->Args({length});
-    }
-    bench->ArgNames({"chars"})->Unit(benchmark::kMillisecond)->UseRealTime();
-}
-
 BENCHMARK(BM_rewriteWholeString)->Apply(textSizes);
-BENCHMARK(BM_plainSwitchRewrite)->Apply(switchSizes);
+BENCHMARK(BM_plainSwitchRewrite)->Apply(textSizes);
 BENCHMARK(BM_memcpyOfOutput)->Apply(textSizes);
 BENCHMARK(BM_copyOfOutputIntoNewString)->Apply(textSizes);
 

@@ -111,7 +111,7 @@ keyAutomaton::state keyAutomaton::step(state from, unsigned char c) const {
 }
 
 keyWindow::keyWindow(const keyAutomaton& keys, std::string_view text)
-    : keys_(keys), text_(text), width_(std::max<std::size_t>(4096, 2 * keys.longestKey())) {}
+    : keys_(keys), text_(text), width_(std::max<std::size_t>(16384, 4 * keys.longestKey())) {}
 
 // guarded by bench/grammar_families_bench.cpp: BM_manyLongKeys, BM_eightLongKeys
 void keyWindow::fill(std::size_t position) {
@@ -121,10 +121,10 @@ void keyWindow::fill(std::size_t position) {
     found_.resize(to - position);
     keyAutomaton::state at = keyAutomaton::root;
     for (std::size_t q = readFrom; q > to; --q) {
-        at = keys_.step(at, static_cast<unsigned char>(text_[q - 1]));
+        at = keys_.next(at, static_cast<unsigned char>(text_[q - 1]));
     }
     for (std::size_t q = to; q > position; --q) {
-        at = keys_.step(at, static_cast<unsigned char>(text_[q - 1]));
+        at = keys_.next(at, static_cast<unsigned char>(text_[q - 1]));
         found_[q - 1 - position] = keys_.firstKey_[at];
     }
 }

@@ -30,6 +30,10 @@ class keyAutomaton {
     static constexpr state root = 0;
 
     state step(state from, unsigned char c) const;
+    // Most of a text that no key matches is read at the root.
+    state next(state from, unsigned char c) const {
+        return from == root ? fromRoot_[c] : step(from, c);
+    }
 
     struct edge {
         unsigned char c;
@@ -59,6 +63,7 @@ class keyWindow {
         }
         return found_[position - from_];
     }
+    bool keyBegins(std::size_t position) { return firstKeyAt(position) >= 0; }
 
   private:
     void fill(std::size_t position);

@@ -18,6 +18,12 @@ constexpr std::string_view endWord = "end";
 // Where one structural character stands, in increasing order.
 using places = std::vector<std::size_t>;
 
+std::array<std::int64_t, 256> allLookFurther() {
+    std::array<std::int64_t, 256> changes;
+    changes.fill(lookFurther);
+    return changes;
+}
+
 class liveText {
   public:
     liveText(std::string_view text, std::size_t start, std::size_t limit)
@@ -28,9 +34,11 @@ class liveText {
         }
         done_.reserve(text.size());
         done_.assign(text.substr(0, start));
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            if (const int which = whichOf(text[i]); which != none) {
-                (i < start ? inDone_ : inOld_)[static_cast<std::size_t>(which)].push_back(i);
+        // Structural characters are few: each is searched for on its own.
+        for (std::size_t which = 0; which < structural.size(); ++which) {
+            for (std::size_t i = text.find(structural[which]); i != std::string_view::npos;
+                 i = text.find(structural[which], i + 1)) {
+                (i < start ? inDone_ : inOld_)[which].push_back(i);
             }
         }
         // Every kept structural character moves from one list to the other.
@@ -45,12 +53,23 @@ class liveText {
     std::size_t replacements() const { return replacements_; }
 
     // Characters that take themselves, whatever follows them, until the next
-    // replacement: the loop then keeps them without asking.
+    // replacement: the loop then keeps them without asking, as plain
+    // characters; the others are marked to be looked at.
     const characterStep& quietStep(unsigned char c) const { return quiet_[c]; }
+    std::int64_t quietDepthChange(unsigned char c) const { return quietDepthChanges_[c]; }
+    // A character that takes itself but where a key begins: plain for the
+    // loop, which asks where the keys begin, but not alone.
+    void markQuietBetweenKeys(unsigned char c) {
+        if (quietDepthChanges_[c] == lookFurther) {
+            quietDepthChanges_[c] = quiet_[c].depthChange;
+            quietChars_.push_back(c);
+        }
+    }
     void markQuiet(unsigned char c, const piece& itself) {
         if (!quiet_[c].alone) {
             quiet_[c].own = itself;
             quiet_[c].alone = true;
+            quietDepthChanges_[c] = quiet_[c].depthChange;
             quietChars_.push_back(c);
         }
     }
@@ -135,6 +154,7 @@ class liveText {
     }
 
     void replace(std::size_t keyLength, std::string_view value) {
+        catchUp();
         const std::size_t rest = old_.size() - front_ - keyLength;
         refuseLongerThan(limit_, checkedSum(done_.size(), value.size(), rest));
         makeRoom(done_.size() + value.size());
@@ -148,10 +168,15 @@ class liveText {
         ++replacements_;
         for (unsigned char c : quietChars_) {
             quiet_[c].alone = false;
+            quietDepthChanges_[c] = lookFurther;
         }
         quietChars_.clear();
     }
+    // Quiet characters are counted, and moved over in one piece before the
+    // text is next looked at or changed.
+    void keepQuiet() { ++kept_; }
     void keep() {
+        catchUp();
         makeRoom(done_.size() + 1);
         const char c = old_[front_];
         if (const int which = whichOf(c); which != none) {
@@ -160,8 +185,28 @@ class liveText {
         done_.push_back(c);
         ++front_;
     }
+    void catchUp() {
+        if (kept_ == 0) {
+            return;
+        }
+        makeRoom(done_.size() + kept_);
+        for (std::size_t which = 0; which < structural.size(); ++which) {
+            const places& old = inOld_[which];
+            std::size_t& next = nextInOld_[which];
+            while (next < old.size() && old[next] < front_) {
+                ++next;
+            }
+            for (; next < old.size() && old[next] < front_ + kept_; ++next) {
+                inDone_[which].push_back(done_.size() + (old[next] - front_));
+            }
+        }
+        done_.append(old_.substr(front_, kept_));
+        front_ += kept_;
+        kept_ = 0;
+    }
 
     std::string finish() && {
+        catchUp();
         makeRoom(size());
         done_.append(old_.substr(front_));
         return std::move(done_);
@@ -183,10 +228,14 @@ class liveText {
     std::size_t front_;
     std::size_t limit_;
     std::size_t replacements_ = 0;
+    std::size_t kept_ = 0;
     std::array<characterStep, 256> quiet_ = bracketSteps();
+    std::array<std::int64_t, 256> quietDepthChanges_ = allLookFurther();
     std::vector<unsigned char> quietChars_;
     std::array<places, 4> inDone_;
     std::array<places, 4> inOld_;
+    // The first place in each list of inOld_ that may still be kept.
+    std::array<std::size_t, 4> nextInOld_{};
     // The place of each structural character in `structural`, or none.
     static constexpr char none = -1;
     std::array<char, 256> whichOf_;
@@ -203,9 +252,22 @@ class liveFinder {
     // A key or value read from the text may take any character that the
     // text has not shown to be quiet.
     const characterStep& step(unsigned char c) const { return text_.quietStep(c); }
+    // guarded by bench/grammar_families_bench.cpp: BM_manyKeysWithoutBlock
+    // Characters that only keys of the automaton begin with are quiet but
+    // where one of those keys begins.
+    std::int64_t depthChange(unsigned char c, std::size_t position) {
+        const std::int64_t change = text_.quietDepthChange(c);
+        if (windowed_ && many_->firsts[c] && many_->window->keyBegins(position)) {
+            return change + lookFurther;
+        }
+        return change;
+    }
+    std::uint64_t chars(unsigned char) const { return 0; }
+    std::uint64_t length(unsigned char) const { return 0; }
 
     // The step given is that of the quiet characters, not of the rules.
     const piece& at(std::size_t position, const characterStep&) {
+        text_.catchUp();
         const piece& found = fixed_.at(position);
         if (found.rule >= 0) {
             return found.settled
@@ -222,6 +284,9 @@ class liveFinder {
         const piece& taken = liveKeyAt(found, mayStart, position);
         if (!mayStart) {
             quietIfAlone(c, found);
+        } else if (many_ && fixed_.step(c).alone && found.rule < 0) {
+            text_.markQuietBetweenKeys(c);
+            windowed_ = true;
         }
         return taken;
     }
@@ -238,6 +303,7 @@ class liveFinder {
             keys_.clear();
             many_.reset();
             manyTried_ = false;
+            windowed_ = false;
         }
         const int first = settled_.keys.reached;
         if (!manyTried_) {
@@ -293,6 +359,9 @@ class liveFinder {
     };
 
     void findManyAtOnce() {
+        if (!enoughForAutomaton()) {
+            return;
+        }
         manyKeys many;
         std::size_t total = 0;
         const int first = settled_.keys.reached;
@@ -322,6 +391,26 @@ class liveFinder {
         many.automaton = std::make_unique<keyAutomaton>(views);
         many_.emplace(std::move(many));
         many_->window.emplace(*many_->automaton, old_);
+    }
+
+    // Walks the keys, as trying them would, and tells whether enough of them
+    // can match to be worth an automaton: a text whose keys soon give "end"
+    // is spared making one after every replacement.
+    bool enoughForAutomaton() {
+        const int first = settled_.keys.reached;
+        int usable = 0;
+        for (int index = first; index < count_ && usable < fewestForAutomaton; ++index) {
+            const auto slot = static_cast<std::size_t>(index - first);
+            if (slot == keys_.size()) {
+                keys_.push_back(nextKey(index));
+            }
+            const liveKey& key = keys_[slot];
+            usable += key.ended || key.first >= 0 ? 1 : 0;
+            if (key.ended || key.wrapped) {
+                break;
+            }
+        }
+        return usable >= fewestForAutomaton;
     }
 
     // A character that no rule can take here can take none until the next
@@ -373,8 +462,9 @@ class liveFinder {
     std::vector<liveKey> keys_;
     std::optional<manyKeys> many_;
     bool manyTried_ = false;
+    // Some character is quiet between the keys of many_.
+    bool windowed_ = false;
     walkPlace lastKey_{};
-    std::array<characterStep, 256> steps_ = bracketSteps();
 };
 
 class liveOutput {
@@ -389,7 +479,7 @@ class liveOutput {
         }
     }
     void putShort(const piece& found) { put(found); }
-    void putStep(const characterStep& step) { put(step.own); }
+    void putWord(std::uint64_t, std::size_t) { text_->keepQuiet(); }
 
   private:
     liveText* text_;

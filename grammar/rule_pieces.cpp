@@ -29,8 +29,8 @@ rulePieces::rulePieces(const std::vector<settledRule>& rules) {
     pool_.reserve(poolSize);
     pool_.append(padding, '\0');
     for (std::size_t c = 0; c < 256; ++c) {
-        itself_[c][0] = static_cast<char>(c);
-        steps_[c].own = {itself_[c].data(), 1, 1, -1, true};
+        alphabet_[c] = static_cast<char>(c);
+        steps_[c].own = {alphabet_.data() + c, 1, 1, -1, true};
     }
     for (const settledRule& rule : rules) {
         addRule(rule);
@@ -75,8 +75,13 @@ rulePieces::rulePieces(const std::vector<settledRule>& rules) {
     for (std::size_t c = 0; c < 256; ++c) {
         characterStep& step = steps_[c];
         step.alone = step.kind == 0 && step.own.length <= padding;
-        step.plain = step.alone && step.depthChange >= 0 && step.own.length <= sizeof step.chars;
-        std::memcpy(step.chars, step.own.from, sizeof step.chars);
+        const bool plain =
+            (step.alone || step.kind == automaton) && step.own.settled && step.own.length <= 8;
+        std::memcpy(&plainSteps_.chars[c], step.own.from, 8);
+        plainSteps_.lengths[c] = step.own.length;
+        plainSteps_.depthChanges[c] = step.depthChange + (plain ? 0 : lookFurther);
+        openDepthChanges_[c] =
+            step.depthChange + (plain && step.depthChange >= 0 ? 0 : lookFurther);
     }
     if (anyAutomaton) {
         automaton_ = std::make_unique<keyAutomaton>(keys_);
@@ -105,8 +110,10 @@ void rulePieces::addRule(const settledRule& rule) {
 }
 
 pieceFinder::pieceFinder(const rulePieces& pieces, std::string_view text,
-                         std::optional<keyWindow>& window)
-    : pieces_(pieces), text_(text), window_(nullptr) {
+                         std::optional<keyWindow>& window, bool openDepth)
+    : pieces_(pieces), depthChanges_(openDepth ? pieces.openDepthChanges_.data()
+                                               : pieces.plainSteps_.depthChanges.data()),
+      text_(text), window_(nullptr) {
     if (pieces.automaton_) {
         window_ = &window.emplace(*pieces.automaton_, text);
     }

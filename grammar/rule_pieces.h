@@ -35,15 +35,11 @@ struct piece {
 
 // What the loop needs to know of a character before it looks further: how
 // it changes the bracket depth, and whether it takes a short piece of its
-// own whatever follows it. A `plain` character also cannot close a branch,
-// and its piece, of at most eight characters, is copied here: writing it
-// waits on no further load, and one 8-byte move crosses fewer cache lines.
+// own whatever follows it.
 struct alignas(64) characterStep {
-    char chars[8]; // with `plain`: own's characters, then padding
     piece own;
     signed char depthChange;
     bool alone;
-    bool plain;
     // How a pieceFinder looks further; for the one key of up to eight
     // characters that begins with the character, the key as a word, the
     // shift that leaves only its characters, and its piece.
@@ -51,6 +47,23 @@ struct alignas(64) characterStep {
     std::uint8_t keyShift;
     std::uint64_t keyChars;
     const piece* taken;
+};
+
+// Most characters take a settled piece of at most eight characters of their
+// own and cannot close the branch where they stand; for them the loop reads
+// three words, each a load indexed by the character. Every other character
+// has `lookFurther` added to its depth change, which takes any depth below 0
+// and so sends it to the full step. A "]" in a run whose depth is real is
+// looked at only once the depth falls below 0. Where keys are left to the
+// automaton, their first characters are plain but for the positions where
+// some key begins, which get the mark from the automaton (a second mark on a
+// character marked already still leaves room for any depth).
+inline constexpr long long lookFurther = -(1LL << 60);
+
+struct stepWords {
+    std::array<std::uint64_t, 256> chars;   // the piece, then padding
+    std::array<std::uint64_t, 256> lengths; // of the piece
+    std::array<std::int64_t, 256> depthChanges;
 };
 
 // The depth changes of "[" and "]", and no piece alone.
@@ -68,6 +81,8 @@ class rulePieces {
 
     // No rule's value needs to be looked up.
     bool allSettled() const { return allSettled_; }
+    // Some keys are found by the automaton: runs need an automatonFinder.
+    bool usesAutomaton() const { return automaton_ != nullptr; }
     // The most characters one position can become.
     std::size_t longestPiece() const { return longestPiece_; }
 
@@ -89,7 +104,13 @@ class rulePieces {
     };
     std::vector<keyWord> words_;
     std::array<characterStep, 256> steps_ = bracketSteps();
-    std::array<std::array<char, 2 * padding>, 256> itself_{};
+    // For runs whose depth is real, and for runs at an open depth, where
+    // every "]" is looked at so that the lowest depth is known.
+    stepWords plainSteps_{};
+    std::array<std::int64_t, 256> openDepthChanges_{};
+    // Every character in order: the piece of a character that takes itself,
+    // followed by as many readable bytes as any piece.
+    std::array<char, 256 + padding> alphabet_{};
     // Rules compared at a character, in index order, grouped by their first
     // character.
     std::array<std::uint32_t, 257> firsts_{};
@@ -103,9 +124,14 @@ class rulePieces {
 // by the caller.
 class pieceFinder {
   public:
-    pieceFinder(const rulePieces& pieces, std::string_view text, std::optional<keyWindow>& window);
+    // `openDepth`: the run starts at a depth that no branch can close.
+    pieceFinder(const rulePieces& pieces, std::string_view text, std::optional<keyWindow>& window,
+                bool openDepth = false);
 
     const characterStep& step(unsigned char c) const { return pieces_.steps_[c]; }
+    std::uint64_t chars(unsigned char c) const { return pieces_.plainSteps_.chars[c]; }
+    std::uint64_t length(unsigned char c) const { return pieces_.plainSteps_.lengths[c]; }
+    std::int64_t depthChange(unsigned char c, std::size_t) const { return depthChanges_[c]; }
 
     // guarded by bench/grammar_bench.cpp: BM_rewriteWholeString
     // The step of the character at the position, as the loop has it already.
@@ -133,6 +159,9 @@ class pieceFinder {
     [[gnu::always_inline]] const piece& at(std::size_t position) {
         return at(position, pieces_.steps_[static_cast<unsigned char>(text_[position])]);
     }
+
+  protected:
+    keyWindow* window() const { return window_; }
 
   private:
     // The first character is known to match already. Keys of up to eight
@@ -170,6 +199,19 @@ class pieceFinder {
     }
 
     const rulePieces& pieces_;
+    const std::int64_t* depthChanges_;
     std::string_view text_;
     keyWindow* window_; // when some character needs the automaton
+};
+
+// A pieceFinder whose marks for the automaton's keys come from its window.
+class automatonFinder : public pieceFinder {
+  public:
+    using pieceFinder::pieceFinder;
+
+    // guarded by bench/grammar_families_bench.cpp: BM_manyLongKeys, BM_eightLongKeys
+    std::int64_t depthChange(unsigned char c, std::size_t position) const {
+        return pieceFinder::depthChange(c, position) +
+               (window()->keyBegins(position) ? lookFurther : 0);
+    }
 };

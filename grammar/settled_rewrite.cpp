@@ -19,7 +19,7 @@ class lengthCount {
         needsLookUp_ = needsLookUp_ || !found.settled;
     }
     void putShort(const piece& found) { put(found); }
-    void putStep(const characterStep& step) { put(step.own); }
+    void putWord(std::uint64_t, std::size_t length) { length_ = checkedSum(length_, length); }
     std::size_t length() const { return length_; }
     bool needsLookUp() const { return needsLookUp_; }
 
@@ -42,13 +42,13 @@ template <bool checked> class pieceWriter {
         }
         at_ += found.length;
     }
-    void putStep(const characterStep& step) {
+    void putWord(std::uint64_t chars, std::size_t length) {
         if (!checked || at_ <= lastShort_) {
-            std::memcpy(at_, step.chars, sizeof step.chars);
+            std::memcpy(at_, &chars, sizeof chars);
         } else {
-            std::memcpy(at_, step.chars, step.own.length);
+            std::memcpy(at_, &chars, length);
         }
-        at_ += step.own.length;
+        at_ += length;
     }
     void put(const piece& found) {
         if (found.length <= rulePieces::padding) {
@@ -65,13 +65,29 @@ template <bool checked> class pieceWriter {
     const char* lastShort_; // the last place a padded piece fits
 };
 
+// Each loop a function of its own: the loops of one function would share
+// its registers.
+template <class finder, class output>
+[[gnu::noinline]] runEnd runWith(const rulePieces& pieces, std::string_view text, std::size_t from,
+                                 std::size_t limit, long long depth, bool open, output& out) {
+    std::optional<keyWindow> window;
+    return rewriteRun(text, from, limit, depth, finder(pieces, text, window, open), out);
+}
+
+template <class output>
+runEnd runOver(const rulePieces& pieces, std::string_view text, std::size_t from, std::size_t limit,
+               long long depth, output& out) {
+    const bool open = depth >= openDepth;
+    return pieces.usesAutomaton()
+               ? runWith<automatonFinder>(pieces, text, from, limit, depth, open, out)
+               : runWith<pieceFinder>(pieces, text, from, limit, depth, open, out);
+}
+
 template <bool checked>
 writtenRun writeWith(const rulePieces& pieces, std::string_view text, std::size_t from,
                      std::size_t limit, long long depth, char* at, const char* room) {
-    std::optional<keyWindow> window;
     pieceWriter<checked> writer(at, room);
-    const runEnd end =
-        rewriteRun(text, from, limit, depth, pieceFinder(pieces, text, window), writer);
+    const runEnd end = runOver(pieces, text, from, limit, depth, writer);
     return {end, writer.at()};
 }
 
@@ -321,10 +337,8 @@ std::optional<std::string> writeAfterMeasuring(const rulePieces& pieces, std::st
 // guarded by bench/grammar_bench.cpp: BM_rewriteWholeString
 measuredRun measureRun(const rulePieces& pieces, std::string_view text, std::size_t from,
                        std::size_t limit, long long depth) {
-    std::optional<keyWindow> window;
     lengthCount count;
-    const runEnd end =
-        rewriteRun(text, from, limit, depth, pieceFinder(pieces, text, window), count);
+    const runEnd end = runOver(pieces, text, from, limit, depth, count);
     return {end, count.length(), count.needsLookUp()};
 }
 

@@ -4,9 +4,9 @@
 // whole text should the branch close in it. A longer branch on a single
 // processor is written on into room estimated from that stretch, and
 // measured only if the estimate falls short. (Where that first room would
-// pass the limit, the first stretch is measured before it is written.) Elsewhere it is measured and written in
-// parts on several threads (parallel_rewrite.cpp). The new text is never
-// filled before it is written, so each thread faults in its own pages.
+// pass the limit, the first stretch is measured before it is written.) Elsewhere it is measured and
+// written in parts on several threads (parallel_rewrite.cpp). The new text is never filled before
+// it is written, so each thread faults in its own pages.
 //
 //     std::optional<std::string> grown = rewriteSettled(text, start, rules, limit);
 //
