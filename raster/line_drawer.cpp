@@ -3,6 +3,7 @@
 #include "raster/raster.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 namespace {
@@ -183,9 +184,11 @@ void walkSteps(const bresenhamWalk& walk, std::int64_t first, std::int64_t last,
     }
 }
 
-// `makeCursor(walk, xMajor)` gives the cursor that writes the points.
+// `makeCursor(walk, xMajor)` gives the cursor that writes the points. Kept out
+// of line, so that the segments on the surface pay nothing for its set-up.
 template <typename MakeCursor>
-void drawSegment(int x1, int y1, int x2, int y2, const clipRect& clip, MakeCursor makeCursor) {
+[[gnu::noinline]] void drawSegment(int x1, int y1, int x2, int y2, const clipRect& clip,
+                                   MakeCursor makeCursor) {
     // Both coordinates move monotonically, so the segment lies in its box.
     if (!meets(clip, std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2))) {
         return;
@@ -202,6 +205,44 @@ void drawSegment(int x1, int y1, int x2, int y2, const clipRect& clip, MakeCurso
     }
 }
 
+// A segment with both ends on the surface, as nearly every segment of a plant
+// is: no clip to work out, and the minor step taken without a branch, which at
+// the slopes of a plant would go either way.
+// guarded by bench/turtle_bench.cpp: pass/shrinking-tree_grown_20
+[[gnu::noinline]] void storeOnSurface(const surfaceBytes& bytes, int x1, int y1, int x2, int y2,
+                                      std::uint8_t colour) {
+    const std::ptrdiff_t dx = x2 < x1 ? x1 - x2 : x2 - x1;
+    const std::ptrdiff_t dy = y2 < y1 ? y1 - y2 : y2 - y1;
+    const std::ptrdiff_t xBy = x2 < x1 ? -bytes.bytesPerPixel : bytes.bytesPerPixel;
+    const std::ptrdiff_t yBy = y2 < y1 ? -bytes.pitch : bytes.pitch;
+    const bool xMajor = dx >= dy;
+    const std::ptrdiff_t steps = xMajor ? dx : dy;
+    const std::ptrdiff_t along2 = 2 * steps;
+    const std::ptrdiff_t across2 = 2 * (xMajor ? dy : dx);
+    const std::ptrdiff_t alongBy = xMajor ? xBy : yBy;
+    const std::ptrdiff_t acrossBy = xMajor ? yBy : xBy;
+    const std::ptrdiff_t tie = (xMajor ? x2 < x1 : y2 < y1) ? 1 : 0;
+    std::ptrdiff_t err = across2 - steps;
+    std::uint8_t* byte = bytes.at(x1, y1);
+    *byte = colour;
+    for (std::ptrdiff_t k = 0; k < steps; ++k) {
+        if (err >= tie) {
+            byte += acrossBy;
+            err -= along2;
+        }
+        byte += alongBy;
+        err += across2;
+        *byte = colour;
+    }
+}
+
+[[gnu::noinline]] void storeClipped(const surfaceBytes& bytes, int x1, int y1, int x2, int y2,
+                                    const clipRect& clip, std::uint8_t colour) {
+    drawSegment(x1, y1, x2, y2, clip, [&](const bresenhamWalk& walk, bool xMajor) {
+        return storingCursor(bytes, walk, xMajor, colour);
+    });
+}
+
 } // namespace
 
 lineDrawer::lineDrawer(ploter* plot)
@@ -216,10 +257,12 @@ void lineDrawer::draw(int x1, int y1, int x2, int y2, std::uint8_t colour) {
     }
     if (direct != nullptr) {
         const surfaceBytes bytes(directPixels::surface(direct));
-        drawSegment(x1, y1, x2, y2, intersection(clip, bytes.rect()),
-                    [&](const bresenhamWalk& walk, bool xMajor) {
-                        return storingCursor(bytes, walk, xMajor, colour);
-                    });
+        const clipRect inside = intersection(clip, bytes.rect());
+        if (contains(inside, x1, y1) && contains(inside, x2, y2)) {
+            storeOnSurface(bytes, x1, y1, x2, y2, colour);
+            return;
+        }
+        storeClipped(bytes, x1, y1, x2, y2, inside, colour);
         return;
     }
     drawSegment(x1, y1, x2, y2, clip, [&](const bresenhamWalk& walk, bool xMajor) {

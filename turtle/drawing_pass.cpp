@@ -45,25 +45,44 @@ class drawingRun {
 
   private:
     // Acts on the symbol at `index`; returns the index of the last byte used.
+    // guarded by bench/turtle_bench.cpp: pass/shrinking-tree_grown_20 and
+    // pass/bush_grown_4
     std::size_t interpret(std::size_t index) {
         turtleState& turtle = stack.current();
-        switch (text[index]) {
-        case '[':
+        switch (kindOf(text[index])) {
+        case symbolKind::push:
             stack.push();
             break;
-        case ']':
+        case symbolKind::pop:
             stack.pop();
             break;
-        case 'a':
+        case symbolKind::segment:
             segment(turtle, index);
             break;
-        case 'o':
+        case symbolKind::circle:
             circle(turtle);
             break;
-        case '{':
+        case symbolKind::skip:
             return closingBrace(index);
-        default:
-            changeState(turtle, text[index]);
+        case symbolKind::turnUp:
+            changeState<symbolKind::turnUp>(turtle);
+            break;
+        case symbolKind::turnDown:
+            changeState<symbolKind::turnDown>(turtle);
+            break;
+        case symbolKind::narrowTurns:
+            changeState<symbolKind::narrowTurns>(turtle);
+            break;
+        case symbolKind::widenTurns:
+            changeState<symbolKind::widenTurns>(turtle);
+            break;
+        case symbolKind::shorten:
+            changeState<symbolKind::shorten>(turtle);
+            break;
+        case symbolKind::lengthen:
+            changeState<symbolKind::lengthen>(turtle);
+            break;
+        case symbolKind::nothing:
             break;
         }
         return index;
