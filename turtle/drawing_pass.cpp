@@ -54,8 +54,7 @@ class drawingRun {
             stack.push();
             break;
         case symbolKind::pop:
-            stack.pop();
-            break;
+            return closeBranch(index);
         case symbolKind::segment:
             segment(turtle, index);
             break;
@@ -85,6 +84,17 @@ class drawingRun {
         case symbolKind::nothing:
             break;
         }
+        return index;
+    }
+
+    // "][", between two branches, is the most common pair of a plant: taken
+    // as one symbol, it costs one dispatch.
+    std::size_t closeBranch(std::size_t index) {
+        if (index + 1 < text.size() && text[index + 1] == '[') {
+            stack.popAndPush();
+            return index + 1;
+        }
+        stack.pop();
         return index;
     }
 
