@@ -139,11 +139,15 @@ class drawingRun {
         return static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
     }
 
-    // Strictly inside the 9 x 9 square around the pointer; 64-bit so that no
-    // pointer position overflows.
+    // Strictly inside the 9 x 9 square around the pointer, one unsigned
+    // comparison per axis; 64-bit so that no pointer position overflows.
     bool underPointer(int x, int y) const {
-        return std::int64_t{mouseX} - pointerReach < x && x < std::int64_t{mouseX} + pointerReach &&
-               std::int64_t{mouseY} - pointerReach < y && y < std::int64_t{mouseY} + pointerReach;
+        return nearPointer(x, mouseX) && nearPointer(y, mouseY);
+    }
+
+    static bool nearPointer(int at, int pointer) {
+        constexpr std::int64_t below = pointerReach - 1;
+        return static_cast<std::uint64_t>(std::int64_t{at} - pointer + below) < 2 * below + 1;
     }
 
     const std::string_view text;

@@ -18,10 +18,11 @@ float singleCosine(float angle);
 // Truncation toward zero that saturates at the ends of the int range, with 0
 // for NaN, so that no step is undefined however far the turtle goes.
 inline int truncateSaturated(double value) {
-    // Every value strictly between these two truncates into the int range.
-    constexpr double beyondMax = 2147483648.0;
-    constexpr double beyondMin = -2147483649.0;
-    if (value > beyondMin && value < beyondMax) {
+    // One comparison for every step on or near the window; the few values at
+    // or below -2^31 that would still truncate into the range give INT_MIN
+    // either way.
+    constexpr double beyond = 2147483648.0;
+    if (std::fabs(value) < beyond) {
         return static_cast<int>(value);
     }
     if (std::isnan(value)) {
