@@ -206,27 +206,30 @@ template <typename MakeCursor>
 }
 
 // A segment with both ends on the surface, as nearly every segment of a plant
-// is: no clip to work out, and the minor step taken without a branch, which at
-// the slopes of a plant would go either way.
-// guarded by bench/turtle_bench.cpp: pass/shrinking-tree_grown_20
-[[gnu::noinline]] void storeOnSurface(const surfaceBytes& bytes, int x1, int y1, int x2, int y2,
-                                      std::uint8_t colour) {
-    const std::ptrdiff_t dx = x2 < x1 ? x1 - x2 : x2 - x1;
-    const std::ptrdiff_t dy = y2 < y1 ? y1 - y2 : y2 - y1;
-    const std::ptrdiff_t xBy = x2 < x1 ? -bytes.bytesPerPixel : bytes.bytesPerPixel;
-    const std::ptrdiff_t yBy = y2 < y1 ? -bytes.pitch : bytes.pitch;
-    const bool xMajor = dx >= dy;
-    const std::ptrdiff_t steps = xMajor ? dx : dy;
+// is, from its first byte: no clip to work out, and few enough values that
+// all stay in registers.
+// guarded by bench/turtle_bench.cpp: pass/shrinking-tree_grown_20 and
+// pass/bush_grown_4
+[[gnu::noinline]] void storeOnSurface(std::uint8_t* byte, std::ptrdiff_t pitch,
+                                      std::ptrdiff_t bytesPerPixel, std::ptrdiff_t dx,
+                                      std::ptrdiff_t dy, std::uint8_t colour) {
+    const std::ptrdiff_t xBy = dx < 0 ? -bytesPerPixel : bytesPerPixel;
+    const std::ptrdiff_t yBy = dy < 0 ? -pitch : pitch;
+    const std::ptrdiff_t xSteps = dx < 0 ? -dx : dx;
+    const std::ptrdiff_t ySteps = dy < 0 ? -dy : dy;
+    const bool xMajor = xSteps >= ySteps;
+    const std::ptrdiff_t steps = xMajor ? xSteps : ySteps;
     const std::ptrdiff_t along2 = 2 * steps;
-    const std::ptrdiff_t across2 = 2 * (xMajor ? dy : dx);
+    const std::ptrdiff_t across2 = 2 * (xMajor ? ySteps : xSteps);
     const std::ptrdiff_t alongBy = xMajor ? xBy : yBy;
     const std::ptrdiff_t acrossBy = xMajor ? yBy : xBy;
-    const std::ptrdiff_t tie = (xMajor ? x2 < x1 : y2 < y1) ? 1 : 0;
-    std::ptrdiff_t err = across2 - steps;
-    std::uint8_t* byte = bytes.at(x1, y1);
+    // Less the tie, so that the minor axis steps while err >= 0: at a tie it
+    // steps only while the major coordinate increases.
+    const bool backwards = (xMajor ? dx : dy) < 0;
+    std::ptrdiff_t err = across2 - steps - (backwards ? 1 : 0);
     *byte = colour;
-    for (std::ptrdiff_t k = 0; k < steps; ++k) {
-        if (err >= tie) {
+    for (std::ptrdiff_t left = steps; left > 0; --left) {
+        if (err >= 0) {
             byte += acrossBy;
             err -= along2;
         }
@@ -259,7 +262,8 @@ void lineDrawer::draw(int x1, int y1, int x2, int y2, std::uint8_t colour) {
         const surfaceBytes bytes(directPixels::surface(direct));
         const clipRect inside = intersection(clip, bytes.rect());
         if (contains(inside, x1, y1) && contains(inside, x2, y2)) {
-            storeOnSurface(bytes, x1, y1, x2, y2, colour);
+            storeOnSurface(bytes.at(x1, y1), bytes.pitch, bytes.bytesPerPixel,
+                           std::ptrdiff_t{x2} - x1, std::ptrdiff_t{y2} - y1, colour);
             return;
         }
         storeClipped(bytes, x1, y1, x2, y2, inside, colour);
