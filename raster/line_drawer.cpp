@@ -260,13 +260,16 @@ void lineDrawer::draw(int x1, int y1, int x2, int y2, std::uint8_t colour) {
     }
     if (direct != nullptr) {
         const surfaceBytes bytes(directPixels::surface(direct));
-        const clipRect inside = intersection(clip, bytes.rect());
-        if (contains(inside, x1, y1) && contains(inside, x2, y2)) {
+        // Every clip starts at or beyond the surface's top-left corner and no
+        // end is negative here, so only the far edges can cut the segment.
+        const std::int64_t right = std::min<std::int64_t>(clip.right, bytes.width);
+        const std::int64_t bottom = std::min<std::int64_t>(clip.bottom, bytes.height);
+        if (std::max(x1, x2) < right && std::max(y1, y2) < bottom) {
             storeOnSurface(bytes.at(x1, y1), bytes.pitch, bytes.bytesPerPixel,
                            std::ptrdiff_t{x2} - x1, std::ptrdiff_t{y2} - y1, colour);
-            return;
+        } else if (std::min(x1, x2) < right && std::min(y1, y2) < bottom) {
+            storeClipped(bytes, x1, y1, x2, y2, intersection(clip, bytes.rect()), colour);
         }
-        storeClipped(bytes, x1, y1, x2, y2, inside, colour);
         return;
     }
     drawSegment(x1, y1, x2, y2, clip, [&](const bresenhamWalk& walk, bool xMajor) {
