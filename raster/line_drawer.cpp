@@ -260,8 +260,8 @@ void lineDrawer::draw(int x1, int y1, int x2, int y2, std::uint8_t colour) {
     }
     if (direct != nullptr) {
         const surfaceBytes bytes(directPixels::surface(direct));
-        // Every clip starts at or beyond the surface's top-left corner and no
-        // end is negative here, so only the far edges can cut the segment.
+        // Every clip's left and top are 0 or less, and no end is negative
+        // here, so only the far edges can cut the segment.
         const std::int64_t right = std::min<std::int64_t>(clip.right, bytes.width);
         const std::int64_t bottom = std::min<std::int64_t>(clip.bottom, bytes.height);
         if (std::max(x1, x2) < right && std::max(y1, y2) < bottom) {

@@ -87,8 +87,8 @@ class drawingRun {
         return index;
     }
 
-    // "][", between two branches, is the most common pair of a plant: taken
-    // as one symbol, it costs one dispatch.
+    // "][", between two sibling branches, is among the commonest pairs of a
+    // plant: taken as one symbol, it costs one dispatch and a plain branch.
     std::size_t closeBranch(std::size_t index) {
         if (index + 1 < text.size() && text[index + 1] == '[') {
             stack.popAndPush();
