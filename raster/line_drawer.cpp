@@ -3,6 +3,7 @@
 #include "raster/raster.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 namespace {
@@ -183,9 +184,11 @@ void walkSteps(const bresenhamWalk& walk, std::int64_t first, std::int64_t last,
     }
 }
 
-// `makeCursor(walk, xMajor)` gives the cursor that writes the points.
+// `makeCursor(walk, xMajor)` gives the cursor that writes the points. Kept out
+// of line, so that the segments on the surface pay nothing for its set-up.
 template <typename MakeCursor>
-void drawSegment(int x1, int y1, int x2, int y2, const clipRect& clip, MakeCursor makeCursor) {
+[[gnu::noinline]] void drawSegment(int x1, int y1, int x2, int y2, const clipRect& clip,
+                                   MakeCursor makeCursor) {
     // Both coordinates move monotonically, so the segment lies in its box.
     if (!meets(clip, std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2))) {
         return;
@@ -202,6 +205,47 @@ void drawSegment(int x1, int y1, int x2, int y2, const clipRect& clip, MakeCurso
     }
 }
 
+// A segment with both ends on the surface, as nearly every segment of a plant
+// is, from its first byte: no clip to work out, and few enough values that
+// all stay in registers.
+// guarded by bench/turtle_bench.cpp: pass/shrinking-tree_grown_20 and
+// pass/bush_grown_4
+[[gnu::noinline]] void storeOnSurface(std::uint8_t* byte, std::ptrdiff_t pitch,
+                                      std::ptrdiff_t bytesPerPixel, std::ptrdiff_t dx,
+                                      std::ptrdiff_t dy, std::uint8_t colour) {
+    const std::ptrdiff_t xBy = dx < 0 ? -bytesPerPixel : bytesPerPixel;
+    const std::ptrdiff_t yBy = dy < 0 ? -pitch : pitch;
+    const std::ptrdiff_t xSteps = dx < 0 ? -dx : dx;
+    const std::ptrdiff_t ySteps = dy < 0 ? -dy : dy;
+    const bool xMajor = xSteps >= ySteps;
+    const std::ptrdiff_t steps = xMajor ? xSteps : ySteps;
+    const std::ptrdiff_t along2 = 2 * steps;
+    const std::ptrdiff_t across2 = 2 * (xMajor ? ySteps : xSteps);
+    const std::ptrdiff_t alongBy = xMajor ? xBy : yBy;
+    const std::ptrdiff_t acrossBy = xMajor ? yBy : xBy;
+    // Less the tie, so that the minor axis steps while err >= 0: at a tie it
+    // steps only while the major coordinate increases.
+    const bool backwards = (xMajor ? dx : dy) < 0;
+    std::ptrdiff_t err = across2 - steps - (backwards ? 1 : 0);
+    *byte = colour;
+    for (std::ptrdiff_t left = steps; left > 0; --left) {
+        if (err >= 0) {
+            byte += acrossBy;
+            err -= along2;
+        }
+        byte += alongBy;
+        err += across2;
+        *byte = colour;
+    }
+}
+
+[[gnu::noinline]] void storeClipped(const surfaceBytes& bytes, int x1, int y1, int x2, int y2,
+                                    const clipRect& clip, std::uint8_t colour) {
+    drawSegment(x1, y1, x2, y2, clip, [&](const bresenhamWalk& walk, bool xMajor) {
+        return storingCursor(bytes, walk, xMajor, colour);
+    });
+}
+
 } // namespace
 
 lineDrawer::lineDrawer(ploter* plot)
@@ -216,10 +260,16 @@ void lineDrawer::draw(int x1, int y1, int x2, int y2, std::uint8_t colour) {
     }
     if (direct != nullptr) {
         const surfaceBytes bytes(directPixels::surface(direct));
-        drawSegment(x1, y1, x2, y2, intersection(clip, bytes.rect()),
-                    [&](const bresenhamWalk& walk, bool xMajor) {
-                        return storingCursor(bytes, walk, xMajor, colour);
-                    });
+        // Every clip's left and top are 0 or less, and no end is negative
+        // here, so only the far edges can cut the segment.
+        const std::int64_t right = std::min<std::int64_t>(clip.right, bytes.width);
+        const std::int64_t bottom = std::min<std::int64_t>(clip.bottom, bytes.height);
+        if (std::max(x1, x2) < right && std::max(y1, y2) < bottom) {
+            storeOnSurface(bytes.at(x1, y1), bytes.pitch, bytes.bytesPerPixel,
+                           std::ptrdiff_t{x2} - x1, std::ptrdiff_t{y2} - y1, colour);
+        } else if (std::min(x1, x2) < right && std::min(y1, y2) < bottom) {
+            storeClipped(bytes, x1, y1, x2, y2, intersection(clip, bytes.rect()), colour);
+        }
         return;
     }
     drawSegment(x1, y1, x2, y2, clip, [&](const bresenhamWalk& walk, bool xMajor) {

@@ -229,3 +229,39 @@ TEST(TurtleStack, LinksStayValidAsTheStackGrowsAndTheRootIsNeverPopped) {
     stack.pop();
     EXPECT_EQ(stack.current().x, 255);
 }
+
+// "][" taken at once must leave what a pop and then a push leave, at the root
+// and on both sides of the edges between the stack's chunks.
+TEST(TurtleStack, PopAndPushMatchesAPopThenAPush) {
+    for (const int depth : {0, 1, 62, 63, 64, 65, 127, 128, 129}) {
+        turtleStack once(stateAt(255, 511, 3.1415f, 10.0f));
+        turtleStack twice(stateAt(255, 511, 3.1415f, 10.0f));
+        for (int level = 1; level <= depth; ++level) {
+            once.push();
+            twice.push();
+            once.current().x = level;
+            twice.current().x = level;
+        }
+        once.current().y = -7;
+        twice.current().y = -7;
+        once.popAndPush();
+        twice.pop();
+        twice.push();
+        const turtleState& a = once.current();
+        const turtleState& b = twice.current();
+        EXPECT_EQ(a.x, b.x) << depth;
+        EXPECT_EQ(a.y, b.y) << depth;
+        EXPECT_EQ(a.getPrevious() == nullptr, b.getPrevious() == nullptr) << depth;
+        if (a.getPrevious() != nullptr && b.getPrevious() != nullptr) {
+            EXPECT_EQ(a.getPrevious()->x, b.getPrevious()->x) << depth;
+        }
+        // Both stacks unwind to their roots in as many pops.
+        for (int level = 0; level <= depth; ++level) {
+            EXPECT_EQ(once.current().x, twice.current().x) << depth << " " << level;
+            once.pop();
+            twice.pop();
+        }
+        EXPECT_EQ(once.current().getPrevious(), nullptr) << depth;
+        EXPECT_EQ(once.current().x, 255) << depth;
+    }
+}

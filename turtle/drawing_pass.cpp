@@ -45,27 +45,56 @@ class drawingRun {
 
   private:
     // Acts on the symbol at `index`; returns the index of the last byte used.
+    // guarded by bench/turtle_bench.cpp: pass/shrinking-tree_grown_20 and
+    // pass/bush_grown_4
     std::size_t interpret(std::size_t index) {
         turtleState& turtle = stack.current();
-        switch (text[index]) {
-        case '[':
+        switch (kindOf(text[index])) {
+        case symbolKind::push:
             stack.push();
             break;
-        case ']':
-            stack.pop();
-            break;
-        case 'a':
+        case symbolKind::pop:
+            return closeBranch(index);
+        case symbolKind::segment:
             segment(turtle, index);
             break;
-        case 'o':
+        case symbolKind::circle:
             circle(turtle);
             break;
-        case '{':
+        case symbolKind::skip:
             return closingBrace(index);
-        default:
-            changeState(turtle, text[index]);
+        case symbolKind::turnUp:
+            changeState<symbolKind::turnUp>(turtle);
+            break;
+        case symbolKind::turnDown:
+            changeState<symbolKind::turnDown>(turtle);
+            break;
+        case symbolKind::narrowTurns:
+            changeState<symbolKind::narrowTurns>(turtle);
+            break;
+        case symbolKind::widenTurns:
+            changeState<symbolKind::widenTurns>(turtle);
+            break;
+        case symbolKind::shorten:
+            changeState<symbolKind::shorten>(turtle);
+            break;
+        case symbolKind::lengthen:
+            changeState<symbolKind::lengthen>(turtle);
+            break;
+        case symbolKind::nothing:
             break;
         }
+        return index;
+    }
+
+    // "][", between two sibling branches, is among the commonest pairs of a
+    // plant: taken as one symbol, it costs one dispatch and a plain branch.
+    std::size_t closeBranch(std::size_t index) {
+        if (index + 1 < text.size() && text[index + 1] == '[') {
+            stack.popAndPush();
+            return index + 1;
+        }
+        stack.pop();
         return index;
     }
 
@@ -110,11 +139,15 @@ class drawingRun {
         return static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
     }
 
-    // Strictly inside the 9 x 9 square around the pointer; 64-bit so that no
-    // pointer position overflows.
+    // Strictly inside the 9 x 9 square around the pointer, one unsigned
+    // comparison per axis; 64-bit so that no pointer position overflows.
     bool underPointer(int x, int y) const {
-        return std::int64_t{mouseX} - pointerReach < x && x < std::int64_t{mouseX} + pointerReach &&
-               std::int64_t{mouseY} - pointerReach < y && y < std::int64_t{mouseY} + pointerReach;
+        return nearPointer(x, mouseX) && nearPointer(y, mouseY);
+    }
+
+    static bool nearPointer(int at, int pointer) {
+        constexpr std::int64_t below = pointerReach - 1;
+        return static_cast<std::uint64_t>(std::int64_t{at} - pointer + below) < 2 * below + 1;
     }
 
     const std::string_view text;

@@ -6,8 +6,10 @@
 
 #include "turtle/turtle.h"
 
+#include <array>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 
 // Sine and cosine taken in double precision and rounded to single.
 float singleSine(float angle);
@@ -16,10 +18,11 @@ float singleCosine(float angle);
 // Truncation toward zero that saturates at the ends of the int range, with 0
 // for NaN, so that no step is undefined however far the turtle goes.
 inline int truncateSaturated(double value) {
-    // Every value strictly between these two truncates into the int range.
-    constexpr double beyondMax = 2147483648.0;
-    constexpr double beyondMin = -2147483649.0;
-    if (value > beyondMin && value < beyondMax) {
+    // One comparison for every step on or near the window; the few values at
+    // or below -2^31 that would still truncate into the range give INT_MIN
+    // either way.
+    constexpr double beyond = 2147483648.0;
+    if (std::fabs(value) < beyond) {
         return static_cast<int>(value);
     }
     if (std::isnan(value)) {
@@ -38,31 +41,78 @@ inline void stepAlong(turtleState& turtle, float sine, float cosine) {
         truncateSaturated(static_cast<double>(cosine) * length + static_cast<double>(turtle.y));
 }
 
-// Applies "+", "-", "/", backslash, "_" or "|", each value stored in single
-// precision; the turn's change is the double-precision 0.33 (its width is part
-// of its value). Any other byte changes nothing.
-inline void changeState(turtleState& turtle, char symbol) {
+// What a byte of the text does; every byte not named here does nothing.
+enum class symbolKind : std::uint8_t {
+    nothing,
+    turnUp,      // "+"
+    turnDown,    // "-"
+    narrowTurns, // "/"
+    widenTurns,  // backslash
+    shorten,     // "_"
+    lengthen,    // "|"
+    push,        // "["
+    pop,         // "]"
+    segment,     // "a"
+    circle,      // "o"
+    skip,        // "{"
+};
+
+// One table look-up, so that the pass dispatches each byte once.
+inline symbolKind kindOf(char symbol) {
+    static constexpr std::array<symbolKind, 256> kinds = [] {
+        std::array<symbolKind, 256> table{};
+        table['+'] = symbolKind::turnUp;
+        table['-'] = symbolKind::turnDown;
+        table['/'] = symbolKind::narrowTurns;
+        table['\\'] = symbolKind::widenTurns;
+        table['_'] = symbolKind::shorten;
+        table['|'] = symbolKind::lengthen;
+        table['['] = symbolKind::push;
+        table[']'] = symbolKind::pop;
+        table['a'] = symbolKind::segment;
+        table['o'] = symbolKind::circle;
+        table['{'] = symbolKind::skip;
+        return table;
+    }();
+    return kinds[static_cast<unsigned char>(symbol)];
+}
+
+// Applies one of the kinds that turn the turtle or change its length, each
+// value stored in single precision; the turn's change is the double-precision
+// 0.33 (its width is part of its value). Any other kind changes nothing.
+template <symbolKind kind> void changeState(turtleState& turtle) {
     constexpr double angleStepChange = 0.33;
-    switch (symbol) {
-    case '+':
+    if constexpr (kind == symbolKind::turnUp) {
         turtle.angle = turtle.angle + turtle.angleStep;
-        break;
-    case '-':
+    } else if constexpr (kind == symbolKind::turnDown) {
         turtle.angle = turtle.angle - turtle.angleStep;
-        break;
-    case '/':
+    } else if constexpr (kind == symbolKind::narrowTurns) {
         turtle.angleStep = static_cast<float>(turtle.angleStep - angleStepChange);
-        break;
-    case '\\':
+    } else if constexpr (kind == symbolKind::widenTurns) {
         turtle.angleStep = static_cast<float>(turtle.angleStep + angleStepChange);
-        break;
-    case '_':
+    } else if constexpr (kind == symbolKind::shorten) {
         turtle.length = turtle.length - turtle.lengthStep;
-        break;
-    case '|':
+    } else if constexpr (kind == symbolKind::lengthen) {
         turtle.length = turtle.length + turtle.lengthStep;
-        break;
+    }
+}
+
+// Applies "+", "-", "/", backslash, "_" or "|"; any other byte changes nothing.
+inline void changeState(turtleState& turtle, char symbol) {
+    switch (kindOf(symbol)) {
+    case symbolKind::turnUp:
+        return changeState<symbolKind::turnUp>(turtle);
+    case symbolKind::turnDown:
+        return changeState<symbolKind::turnDown>(turtle);
+    case symbolKind::narrowTurns:
+        return changeState<symbolKind::narrowTurns>(turtle);
+    case symbolKind::widenTurns:
+        return changeState<symbolKind::widenTurns>(turtle);
+    case symbolKind::shorten:
+        return changeState<symbolKind::shorten>(turtle);
+    case symbolKind::lengthen:
+        return changeState<symbolKind::lengthen>(turtle);
     default:
-        break;
+        return;
     }
 }

@@ -6,6 +6,7 @@
 //     turtleStack stack(root);   // the root is current, its previous null
 //     stack.push();              // a copy of the current state, linked to it
 //     stack.pop();               // back to the state beneath; never the root
+//     stack.popAndPush();        // both at once, the state left where it is
 //
 // Fails only when memory for a new chunk cannot be had (std::bad_alloc).
 #pragma once
@@ -28,6 +29,18 @@ class turtleStack {
         top = top + 1 != chunkEnd ? top + 1 : enterNextChunk();
         // What the constructor from `below` does, kept inline: a push is a
         // symbol of the pass.
+        *top = *below;
+        top->previous = below;
+    }
+
+    // A pop and then a push, as "][" asks between two branches: the current
+    // state becomes a copy of the one beneath it, linked to it, where it is.
+    void popAndPush() {
+        turtleState* const below = top->previous;
+        if (below == nullptr) {
+            push();
+            return;
+        }
         *top = *below;
         top->previous = below;
     }
