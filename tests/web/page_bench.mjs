@@ -3,7 +3,8 @@
 // (plantFrame, plantClick), so that the two stand side by side.
 //   node page_bench.mjs --site DIR [--repeats N]
 // Each figure is the median of the repeats; each repeat times a batch long
-// enough for performance.now()'s 0.1 ms steps not to matter. The floor in
+// enough for performance.now()'s 0.1 ms steps not to matter, but for the
+// click after a pause, which is under one step. The floor in
 // the same run is the page's own share of a frame: palette indices to
 // colours and putImageData, which a native window spends in SDL instead.
 import { parseArgs } from "node:util";
@@ -18,30 +19,38 @@ const { values } = parseArgs({
   },
 });
 const repeats = Number(values.repeats);
+// Each with the row of its first segment's end on the middle column: a
+// click there rewrites the whole string, as plantClick does.
 const plants = [
-  ["fractal-plant", 5],
-  ["fractal-plant", 6],
-  ["fractal-plant", 7],
-  ["fractal-plant", 8],
-  ["bush", 5],
-  ["bush", 6],
-  ["bush", 7],
+  ["fractal-plant", 5, 501],
+  ["fractal-plant", 6, 501],
+  ["fractal-plant", 7, 501],
+  ["fractal-plant", 8, 501],
+  ["bush", 5, 501],
+  ["bush", 6, 501],
+  ["bush", 7, 501],
+  ["shrinking-tree", 20, 466],
 ];
 
 const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)];
 
 // Runs in the page: the module and session are the page's own.
-async function measure(repeatCount) {
+async function measure(repeatCount, name, grow, trunkEnd) {
   const wasm = await createSprout();
-  const s = wasm._sprout_new();
-  const fragment = new TextEncoder().encode(location.hash.slice(1));
-  wasm.HEAPU8.set(fragment, wasm._sprout_input(s, fragment.length));
-  if (wasm._sprout_open_fragment(s, fragment.length) === 2) {
-    const name = new TextDecoder().decode(wasm.HEAPU8.subarray(wasm._sprout_message(s))).split("\0")[0];
-    const bytes = new Uint8Array(await (await fetch(`examples/${name}.txt`)).arrayBuffer());
-    wasm.HEAPU8.set(bytes, wasm._sprout_input(s, bytes.length));
-    wasm._sprout_open_example(s, bytes.length);
-  }
+  const openPlant = async (fragmentText) => {
+    const s = wasm._sprout_new();
+    const fragment = new TextEncoder().encode(fragmentText);
+    wasm.HEAPU8.set(fragment, wasm._sprout_input(s, fragment.length));
+    if (wasm._sprout_open_fragment(s, fragment.length) === 2) {
+      const example = new TextDecoder().decode(wasm.HEAPU8.subarray(wasm._sprout_message(s))).split("\0")[0];
+      const bytes = new Uint8Array(await (await fetch(`examples/${example}.txt`)).arrayBuffer());
+      wasm.HEAPU8.set(bytes, wasm._sprout_input(s, bytes.length));
+      wasm._sprout_open_example(s, bytes.length);
+    }
+    return s;
+  };
+  const textOf = (s) => wasm.HEAPU8.subarray(wasm._sprout_text(s), wasm._sprout_text(s) + wasm._sprout_text_size(s));
+  const s = await openPlant(`example=${name}&grow=${grow}`);
   const batch = (work, seconds = 0.2) => {
     const times = [];
     for (let r = 0; r < repeatCount; ++r) {
@@ -72,36 +81,52 @@ async function measure(repeatCount) {
     for (let i = 0; i < out.length; ++i) out[i] = colours[indices[i]];
     context.putImageData(image, 0, 0);
   });
-  // A click on the first segment rewrites the whole string once; the undo
-  // and the picture that follow are not timed.
-  wasm._sprout_move(s, 255, 501);
+  // A click on the first segment: one generation of the whole string, as
+  // the native plantClick rewrites it; the text it gives is checked against
+  // the plant grown once more.
+  wasm._sprout_move(s, 255, trunkEnd);
   wasm._sprout_picture(s);
   const symbols = wasm._sprout_text_size(s);
-  const clicks = [];
-  for (let r = 0; r < repeatCount; ++r) {
-    const start = performance.now();
-    const outcome = wasm._sprout_press(s);
-    clicks.push(performance.now() - start);
+  const pressed = (outcome) => {
     if (outcome !== 1) throw new Error(`the click gave ${outcome}`);
-    wasm._sprout_undo(s);
-    // The picture the next click selects on, as the page has drawn it.
-    wasm._sprout_picture(s);
+  };
+  pressed(wasm._sprout_press(s));
+  const next = await openPlant(`example=${name}&grow=${grow + 1}`);
+  const [got, want] = [textOf(s), textOf(next)];
+  if (got.length !== want.length || got.some((byte, i) => byte !== want[i])) {
+    throw new Error(`the click on ${name} grown ${grow} is not one whole generation`);
   }
+  wasm._sprout_delete(next);
+  wasm._sprout_undo(s);
+  // A press alone is too short for performance.now()'s steps, and the next
+  // one needs the picture drawn anew after the undo: a batch of press, undo
+  // and picture less one of redo, undo and picture leaves the press.
+  const again = () => {
+    wasm._sprout_undo(s);
+    wasm._sprout_picture(s);
+  };
+  const pressUndo = batch(() => {
+    pressed(wasm._sprout_press(s));
+    again();
+  });
+  const redoUndo = batch(() => {
+    wasm._sprout_redo(s);
+    again();
+  });
   // The same click after the pointer paused: the status line has worked
-  // out what it gives, and the press takes that text.
+  // out what it gives, and the press takes that text. Timed one by one, as
+  // the preview it takes would swamp a batch.
   const warm = [];
   for (let r = 0; r < repeatCount; ++r) {
     wasm._sprout_click_symbols(s);
     const start = performance.now();
-    const outcome = wasm._sprout_press(s);
+    pressed(wasm._sprout_press(s));
     warm.push(performance.now() - start);
-    if (outcome !== 1) throw new Error(`the click gave ${outcome}`);
-    wasm._sprout_undo(s);
-    wasm._sprout_picture(s);
+    again();
   }
   wasm._sprout_delete(s);
-  const middle = (list) => list.sort((a, b) => a - b)[Math.floor(list.length / 2)];
-  return { symbols, frame, show, click: middle(clicks), warm: middle(warm) };
+  warm.sort((a, b) => a - b);
+  return { symbols, frame, show, click: pressUndo - redoUndo, warm: warm[Math.floor(warm.length / 2)] };
 }
 
 const run = await startBrowser(values);
@@ -115,9 +140,9 @@ try {
   console.log(`page ready ${median(loads).toFixed(0)} ms after navigation (median of ${repeats})`);
   console.log("| plant | symbols | frame (wasm) | colours + putImageData | click | click after a pause |");
   console.log("|---|---|---|---|---|---|");
-  for (const [name, grow] of plants) {
+  for (const [name, grow, trunkEnd] of plants) {
     const tab = await run.open(`#example=${name}&grow=${grow}`);
-    const figures = await tab.tab.evaluate(measure, repeats);
+    const figures = await tab.tab.evaluate(measure, repeats, name, grow, trunkEnd);
     console.log(
       `| ${name} grown ${grow} | ${figures.symbols} | ${figures.frame.toFixed(2)} ms | ` +
         `${figures.show.toFixed(2)} ms | ${figures.click.toFixed(2)} ms | ${figures.warm.toFixed(2)} ms |`,
