@@ -49,11 +49,12 @@ async function measure(repeatCount, name, grow, trunkEnd) {
     }
     return s;
   };
+  const middle = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)];
   const textOf = (s) => wasm.HEAPU8.subarray(wasm._sprout_text(s), wasm._sprout_text(s) + wasm._sprout_text_size(s));
   const s = await openPlant(`example=${name}&grow=${grow}`);
-  const batch = (work, seconds = 0.2) => {
+  const batch = (work, repeatsHere = repeatCount, seconds = 0.2) => {
     const times = [];
-    for (let r = 0; r < repeatCount; ++r) {
+    for (let r = 0; r < repeatsHere; ++r) {
       let n = 0;
       const start = performance.now();
       let now = start;
@@ -63,7 +64,7 @@ async function measure(repeatCount, name, grow, trunkEnd) {
       }
       times.push((now - start) / n);
     }
-    return times.sort((a, b) => a - b)[Math.floor(times.length / 2)];
+    return middle(times);
   };
   // A frame with the pointer on the trunk, as the native benchmark has it.
   const frame = batch((n) => {
@@ -100,19 +101,25 @@ async function measure(repeatCount, name, grow, trunkEnd) {
   wasm._sprout_undo(s);
   // A press alone is too short for performance.now()'s steps, and the next
   // one needs the picture drawn anew after the undo: a batch of press, undo
-  // and picture less one of redo, undo and picture leaves the press.
+  // and picture less one of redo, undo and picture leaves the press. The two
+  // batches of each repeat run back to back, so that the machine's moods
+  // fall on both.
   const again = () => {
     wasm._sprout_undo(s);
     wasm._sprout_picture(s);
   };
-  const pressUndo = batch(() => {
-    pressed(wasm._sprout_press(s));
-    again();
-  });
-  const redoUndo = batch(() => {
-    wasm._sprout_redo(s);
-    again();
-  });
+  const clicks = [];
+  for (let r = 0; r < repeatCount; ++r) {
+    const pressUndo = batch(() => {
+      pressed(wasm._sprout_press(s));
+      again();
+    }, 1);
+    const redoUndo = batch(() => {
+      wasm._sprout_redo(s);
+      again();
+    }, 1);
+    clicks.push(pressUndo - redoUndo);
+  }
   // The same click after the pointer paused: the status line has worked
   // out what it gives, and the press takes that text. Timed one by one, as
   // the preview it takes would swamp a batch.
@@ -125,8 +132,7 @@ async function measure(repeatCount, name, grow, trunkEnd) {
     again();
   }
   wasm._sprout_delete(s);
-  warm.sort((a, b) => a - b);
-  return { symbols, frame, show, click: pressUndo - redoUndo, warm: warm[Math.floor(warm.length / 2)] };
+  return { symbols, frame, show, click: middle(clicks), warm: middle(warm) };
 }
 
 const run = await startBrowser(values);
