@@ -2,9 +2,9 @@
 // click on the plants that bench/frame_bench.cpp measures natively
 // (plantFrame, plantClick), so that the two stand side by side.
 //   node page_bench.mjs --site DIR [--repeats N]
-// Each figure is the median of the repeats; each repeat times a batch long
-// enough for performance.now()'s 0.1 ms steps not to matter, but for the
-// click after a pause, which is under one step. The floor in
+// Each figure is the median of the repeats. The site is served cross-origin
+// isolated, so that performance.now() has steps of microseconds and a click
+// can be timed alone; a frame is timed as a batch of them. The floor in
 // the same run is the page's own share of a frame: palette indices to
 // colours and putImageData, which a native window spends in SDL instead.
 import { parseArgs } from "node:util";
@@ -36,6 +36,7 @@ const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length 
 
 // Runs in the page: the module and session are the page's own.
 async function measure(repeatCount, name, grow, trunkEnd) {
+  if (!crossOriginIsolated) throw new Error("the page is not cross-origin isolated: its clock is too coarse");
   const wasm = await createSprout();
   const openPlant = async (fragmentText) => {
     const s = wasm._sprout_new();
@@ -52,9 +53,9 @@ async function measure(repeatCount, name, grow, trunkEnd) {
   const middle = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)];
   const textOf = (s) => wasm.HEAPU8.subarray(wasm._sprout_text(s), wasm._sprout_text(s) + wasm._sprout_text_size(s));
   const s = await openPlant(`example=${name}&grow=${grow}`);
-  const batch = (work, repeatsHere = repeatCount, seconds = 0.2) => {
+  const batch = (work, seconds = 0.2) => {
     const times = [];
-    for (let r = 0; r < repeatsHere; ++r) {
+    for (let r = 0; r < repeatCount; ++r) {
       let n = 0;
       const start = performance.now();
       let now = start;
@@ -99,43 +100,38 @@ async function measure(repeatCount, name, grow, trunkEnd) {
   }
   wasm._sprout_delete(next);
   wasm._sprout_undo(s);
-  // A press alone is too short for performance.now()'s steps, and the next
-  // one needs the picture drawn anew after the undo: a batch of press, undo
-  // and picture less one of redo, undo and picture leaves the press. The two
-  // batches of each repeat run back to back, so that the machine's moods
-  // fall on both.
+  // Each press is timed alone, the undo and the picture that the next one
+  // selects on are not; the first few run before V8 has tiered the rewrite
+  // up, and are left out, as a native benchmark warms up.
   const again = () => {
     wasm._sprout_undo(s);
     wasm._sprout_picture(s);
   };
-  const clicks = [];
-  for (let r = 0; r < repeatCount; ++r) {
-    const pressUndo = batch(() => {
-      pressed(wasm._sprout_press(s));
-      again();
-    }, 1);
-    const redoUndo = batch(() => {
-      wasm._sprout_redo(s);
-      again();
-    }, 1);
-    clicks.push(pressUndo - redoUndo);
-  }
-  // The same click after the pointer paused: the status line has worked
-  // out what it gives, and the press takes that text. Timed one by one, as
-  // the preview it takes would swamp a batch.
-  const warm = [];
-  for (let r = 0; r < repeatCount; ++r) {
-    wasm._sprout_click_symbols(s);
+  const timedPress = () => {
     const start = performance.now();
     pressed(wasm._sprout_press(s));
-    warm.push(performance.now() - start);
+    const took = performance.now() - start;
     again();
+    return took;
+  };
+  for (let r = 0; r < 3; ++r) timedPress();
+  const clicks = [];
+  for (let r = 0; r < 3 * repeatCount; ++r) clicks.push(timedPress());
+  // The same click after the pointer paused: the status line has worked
+  // out what it gives, and the press takes that text.
+  const warm = [];
+  for (let r = 0; r < 3 * repeatCount; ++r) {
+    wasm._sprout_click_symbols(s);
+    warm.push(timedPress());
   }
   wasm._sprout_delete(s);
   return { symbols, frame, show, click: middle(clicks), warm: middle(warm) };
 }
 
-const run = await startBrowser(values);
+const run = await startBrowser({
+  ...values,
+  headers: { "Cross-Origin-Opener-Policy": "same-origin", "Cross-Origin-Embedder-Policy": "require-corp" },
+});
 try {
   const loads = [];
   for (let r = 0; r < repeats; ++r) {
