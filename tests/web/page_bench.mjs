@@ -128,29 +128,41 @@ async function measure(repeatCount, name, grow, trunkEnd) {
   return { symbols, frame, show, click: middle(clicks), warm: middle(warm) };
 }
 
-const run = await startBrowser({
+// Each plant gets a browser of its own: one renderer keeps the module's
+// compiled code from tab to tab, and how V8 tiered it up for the plants
+// before moved a later one's figures by up to half.
+const isolated = {
   ...values,
   headers: { "Cross-Origin-Opener-Policy": "same-origin", "Cross-Origin-Embedder-Policy": "require-corp" },
-});
-try {
-  const loads = [];
+};
+async function inBrowser(work) {
+  const run = await startBrowser(isolated);
+  try {
+    return await work(run);
+  } finally {
+    await run.close();
+  }
+}
+
+const loads = await inBrowser(async (run) => {
+  const times = [];
   for (let r = 0; r < repeats; ++r) {
     const tab = await run.open();
-    loads.push(await tab.tab.evaluate(() => performance.getEntriesByName("sprout-ready")[0].startTime));
+    times.push(await tab.tab.evaluate(() => performance.getEntriesByName("sprout-ready")[0].startTime));
     await tab.tab.close();
   }
-  console.log(`page ready ${median(loads).toFixed(0)} ms after navigation (median of ${repeats})`);
-  console.log("| plant | symbols | frame (wasm) | colours + putImageData | click | click after a pause |");
-  console.log("|---|---|---|---|---|---|");
-  for (const [name, grow, trunkEnd] of plants) {
+  return times;
+});
+console.log(`page ready ${median(loads).toFixed(0)} ms after navigation (median of ${repeats})`);
+console.log("| plant | symbols | frame (wasm) | colours + putImageData | click | click after a pause |");
+console.log("|---|---|---|---|---|---|");
+for (const [name, grow, trunkEnd] of plants) {
+  const figures = await inBrowser(async (run) => {
     const tab = await run.open(`#example=${name}&grow=${grow}`);
-    const figures = await tab.tab.evaluate(measure, repeats, name, grow, trunkEnd);
-    console.log(
-      `| ${name} grown ${grow} | ${figures.symbols} | ${figures.frame.toFixed(2)} ms | ` +
-        `${figures.show.toFixed(2)} ms | ${figures.click.toFixed(2)} ms | ${figures.warm.toFixed(2)} ms |`,
-    );
-    await tab.tab.close();
-  }
-} finally {
-  await run.close();
+    return tab.tab.evaluate(measure, repeats, name, grow, trunkEnd);
+  });
+  console.log(
+    `| ${name} grown ${grow} | ${figures.symbols} | ${figures.frame.toFixed(2)} ms | ` +
+      `${figures.show.toFixed(2)} ms | ${figures.click.toFixed(2)} ms | ${figures.warm.toFixed(2)} ms |`,
+  );
 }
