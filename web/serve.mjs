@@ -17,7 +17,9 @@ const types = {
   ".png": "image/png",
 };
 
-export function serveFolder(folder, port, host = "127.0.0.1") {
+// `headers` go with every file: the page bench asks for cross-origin
+// isolation, under which performance.now() has fine steps.
+export function serveFolder(folder, port, host = "127.0.0.1", headers = {}) {
   const root = resolve(folder);
   const server = createServer((request, response) => {
     if (request.method !== "GET" && request.method !== "HEAD") {
@@ -51,6 +53,7 @@ export function serveFolder(folder, port, host = "127.0.0.1") {
       "Content-Type": types[extname(file)] ?? "application/octet-stream",
       "Content-Length": stats.size,
       "Cache-Control": "no-cache",
+      ...headers,
     });
     if (request.method === "HEAD") response.end();
     else createReadStream(file).pipe(response);

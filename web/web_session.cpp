@@ -2,12 +2,16 @@
 
 #include "app/core/growth.h"
 #include "app/core/program_file.h"
+#include "app/core/refusal_message.h"
 #include "grammar/grammar.h"
 
 #include <memory>
 #include <new>
+#include <optional>
 #include <sstream>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -26,6 +30,20 @@ void growSettling(std::string& line, std::uint64_t generations, std::ostream& co
             return;
         }
     }
+}
+
+// The rewrite at `start`, or nothing and the line that rewriteAt would
+// write for it.
+std::optional<std::string> rewriteOrSayWhy(std::string_view line, std::size_t start,
+                                           std::string& complaint) {
+    try {
+        return rewriteBranch(line, start);
+    } catch (const rewriteTooLong& refusal) {
+        complaint = refusalMessage(pageName, refusal);
+    } catch (const std::bad_alloc&) {
+        complaint = std::string(pageName) + ": out of memory: the text stays as it was\n";
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -110,33 +128,27 @@ pressOutcome webSession::press() {
         return pressOutcome::nothingSelected;
     }
     if (previewVersion == textVersion && preview.selection == at && previewText) {
-        return pressWithPreview();
+        std::string line = std::move(*previewText);
+        previewText.reset();
+        return pushClick(std::move(line));
     }
-    programStep next = history.current();
-    std::ostringstream complaints;
-    const rewriteOutcome outcome = rewriteAt(next.line, at, pageName, complaints);
-    if (outcome == rewriteOutcome::outOfMemory) {
-        lastRefusal = complaints.str();
+    // Rewritten from the text where it stands: the history keeps the text
+    // before the click, so a copy to rewrite in place would only be dropped.
+    std::optional<std::string> grown = rewriteOrSayWhy(text(), at, lastRefusal);
+    if (!grown) {
         return pressOutcome::refused;
     }
-    if (outcome == rewriteOutcome::unchanged) {
-        return pressOutcome::unchanged;
-    }
-    next.clicks.push_back({pointerX, pointerY});
-    pushStep(std::move(next));
-    return pressOutcome::grown;
+    return pushClick(std::move(*grown));
 }
 
-pressOutcome webSession::pressWithPreview() {
-    std::string line = std::move(*previewText);
-    previewText.reset();
+pressOutcome webSession::pushClick(std::string line) {
     if (line == text()) {
         return pressOutcome::unchanged;
     }
     const programStep& now = history.current();
-    programStep next{now.source, now.grow, now.clicks, std::move(line)};
-    next.clicks.push_back({pointerX, pointerY});
-    pushStep(std::move(next));
+    std::vector<canvasSpot> clicks = now.clicks;
+    clicks.push_back({pointerX, pointerY});
+    pushStep(programStep{now.source, now.grow, std::move(clicks), std::move(line)});
     return pressOutcome::grown;
 }
 

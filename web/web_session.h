@@ -71,7 +71,8 @@ class webSession {
 
   private:
     void pushStep(programStep step);
-    pressOutcome pressWithPreview();
+    // The text a press gives, as a new step unless it is the text as it is.
+    pressOutcome pushClick(std::string line);
 
     std::size_t historyBudget;
     programHistory history;

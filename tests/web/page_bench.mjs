@@ -2,8 +2,9 @@
 // click on the plants that bench/frame_bench.cpp measures natively
 // (plantFrame, plantClick), so that the two stand side by side.
 //   node page_bench.mjs --site DIR [--repeats N]
-// Each figure is the median of the repeats; each repeat times a batch long
-// enough for performance.now()'s 0.1 ms steps not to matter. The floor in
+// Each figure is the median of the repeats. The site is served cross-origin
+// isolated, so that performance.now() has steps of microseconds and a click
+// can be timed alone; a frame is timed as a batch of them. The floor in
 // the same run is the page's own share of a frame: palette indices to
 // colours and putImageData, which a native window spends in SDL instead.
 import { parseArgs } from "node:util";
@@ -18,30 +19,40 @@ const { values } = parseArgs({
   },
 });
 const repeats = Number(values.repeats);
+// Each with the row of its first segment's end on the middle column: a
+// click there rewrites the whole string, as plantClick does.
 const plants = [
-  ["fractal-plant", 5],
-  ["fractal-plant", 6],
-  ["fractal-plant", 7],
-  ["fractal-plant", 8],
-  ["bush", 5],
-  ["bush", 6],
-  ["bush", 7],
+  ["fractal-plant", 5, 501],
+  ["fractal-plant", 6, 501],
+  ["fractal-plant", 7, 501],
+  ["fractal-plant", 8, 501],
+  ["bush", 5, 501],
+  ["bush", 6, 501],
+  ["bush", 7, 501],
+  ["shrinking-tree", 20, 466],
 ];
 
 const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)];
 
 // Runs in the page: the module and session are the page's own.
-async function measure(repeatCount) {
+async function measure(repeatCount, name, grow, trunkEnd) {
+  if (!crossOriginIsolated) throw new Error("the page is not cross-origin isolated: its clock is too coarse");
   const wasm = await createSprout();
-  const s = wasm._sprout_new();
-  const fragment = new TextEncoder().encode(location.hash.slice(1));
-  wasm.HEAPU8.set(fragment, wasm._sprout_input(s, fragment.length));
-  if (wasm._sprout_open_fragment(s, fragment.length) === 2) {
-    const name = new TextDecoder().decode(wasm.HEAPU8.subarray(wasm._sprout_message(s))).split("\0")[0];
-    const bytes = new Uint8Array(await (await fetch(`examples/${name}.txt`)).arrayBuffer());
-    wasm.HEAPU8.set(bytes, wasm._sprout_input(s, bytes.length));
-    wasm._sprout_open_example(s, bytes.length);
-  }
+  const openPlant = async (fragmentText) => {
+    const s = wasm._sprout_new();
+    const fragment = new TextEncoder().encode(fragmentText);
+    wasm.HEAPU8.set(fragment, wasm._sprout_input(s, fragment.length));
+    if (wasm._sprout_open_fragment(s, fragment.length) === 2) {
+      const example = new TextDecoder().decode(wasm.HEAPU8.subarray(wasm._sprout_message(s))).split("\0")[0];
+      const bytes = new Uint8Array(await (await fetch(`examples/${example}.txt`)).arrayBuffer());
+      wasm.HEAPU8.set(bytes, wasm._sprout_input(s, bytes.length));
+      wasm._sprout_open_example(s, bytes.length);
+    }
+    return s;
+  };
+  const middle = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)];
+  const textOf = (s) => wasm.HEAPU8.subarray(wasm._sprout_text(s), wasm._sprout_text(s) + wasm._sprout_text_size(s));
+  const s = await openPlant(`example=${name}&grow=${grow}`);
   const batch = (work, seconds = 0.2) => {
     const times = [];
     for (let r = 0; r < repeatCount; ++r) {
@@ -54,7 +65,7 @@ async function measure(repeatCount) {
       }
       times.push((now - start) / n);
     }
-    return times.sort((a, b) => a - b)[Math.floor(times.length / 2)];
+    return middle(times);
   };
   // A frame with the pointer on the trunk, as the native benchmark has it.
   const frame = batch((n) => {
@@ -72,58 +83,86 @@ async function measure(repeatCount) {
     for (let i = 0; i < out.length; ++i) out[i] = colours[indices[i]];
     context.putImageData(image, 0, 0);
   });
-  // A click on the first segment rewrites the whole string once; the undo
-  // and the picture that follow are not timed.
-  wasm._sprout_move(s, 255, 501);
+  // A click on the first segment: one generation of the whole string, as
+  // the native plantClick rewrites it; the text it gives is checked against
+  // the plant grown once more.
+  wasm._sprout_move(s, 255, trunkEnd);
   wasm._sprout_picture(s);
   const symbols = wasm._sprout_text_size(s);
-  const clicks = [];
-  for (let r = 0; r < repeatCount; ++r) {
-    const start = performance.now();
-    const outcome = wasm._sprout_press(s);
-    clicks.push(performance.now() - start);
+  const pressed = (outcome) => {
     if (outcome !== 1) throw new Error(`the click gave ${outcome}`);
-    wasm._sprout_undo(s);
-    // The picture the next click selects on, as the page has drawn it.
-    wasm._sprout_picture(s);
+  };
+  pressed(wasm._sprout_press(s));
+  const next = await openPlant(`example=${name}&grow=${grow + 1}`);
+  const [got, want] = [textOf(s), textOf(next)];
+  if (got.length !== want.length || got.some((byte, i) => byte !== want[i])) {
+    throw new Error(`the click on ${name} grown ${grow} is not one whole generation`);
   }
+  wasm._sprout_delete(next);
+  wasm._sprout_undo(s);
+  // Each press is timed alone, the undo and the picture that the next one
+  // selects on are not; the first few run before V8 has tiered the rewrite
+  // up, and are left out, as a native benchmark warms up.
+  const again = () => {
+    wasm._sprout_undo(s);
+    wasm._sprout_picture(s);
+  };
+  const timedPress = () => {
+    const start = performance.now();
+    pressed(wasm._sprout_press(s));
+    const took = performance.now() - start;
+    again();
+    return took;
+  };
+  for (let r = 0; r < 3; ++r) timedPress();
+  const clicks = [];
+  for (let r = 0; r < 3 * repeatCount; ++r) clicks.push(timedPress());
   // The same click after the pointer paused: the status line has worked
   // out what it gives, and the press takes that text.
   const warm = [];
-  for (let r = 0; r < repeatCount; ++r) {
+  for (let r = 0; r < 3 * repeatCount; ++r) {
     wasm._sprout_click_symbols(s);
-    const start = performance.now();
-    const outcome = wasm._sprout_press(s);
-    warm.push(performance.now() - start);
-    if (outcome !== 1) throw new Error(`the click gave ${outcome}`);
-    wasm._sprout_undo(s);
-    wasm._sprout_picture(s);
+    warm.push(timedPress());
   }
   wasm._sprout_delete(s);
-  const middle = (list) => list.sort((a, b) => a - b)[Math.floor(list.length / 2)];
   return { symbols, frame, show, click: middle(clicks), warm: middle(warm) };
 }
 
-const run = await startBrowser(values);
-try {
-  const loads = [];
+// Each plant gets a browser of its own: one renderer keeps the module's
+// compiled code from tab to tab, and how V8 tiered it up for the plants
+// before moved a later one's figures by up to half.
+const isolated = {
+  ...values,
+  headers: { "Cross-Origin-Opener-Policy": "same-origin", "Cross-Origin-Embedder-Policy": "require-corp" },
+};
+async function inBrowser(work) {
+  const run = await startBrowser(isolated);
+  try {
+    return await work(run);
+  } finally {
+    await run.close();
+  }
+}
+
+const loads = await inBrowser(async (run) => {
+  const times = [];
   for (let r = 0; r < repeats; ++r) {
     const tab = await run.open();
-    loads.push(await tab.tab.evaluate(() => performance.getEntriesByName("sprout-ready")[0].startTime));
+    times.push(await tab.tab.evaluate(() => performance.getEntriesByName("sprout-ready")[0].startTime));
     await tab.tab.close();
   }
-  console.log(`page ready ${median(loads).toFixed(0)} ms after navigation (median of ${repeats})`);
-  console.log("| plant | symbols | frame (wasm) | colours + putImageData | click | click after a pause |");
-  console.log("|---|---|---|---|---|---|");
-  for (const [name, grow] of plants) {
+  return times;
+});
+console.log(`page ready ${median(loads).toFixed(0)} ms after navigation (median of ${repeats})`);
+console.log("| plant | symbols | frame (wasm) | colours + putImageData | click | click after a pause |");
+console.log("|---|---|---|---|---|---|");
+for (const [name, grow, trunkEnd] of plants) {
+  const figures = await inBrowser(async (run) => {
     const tab = await run.open(`#example=${name}&grow=${grow}`);
-    const figures = await tab.tab.evaluate(measure, repeats);
-    console.log(
-      `| ${name} grown ${grow} | ${figures.symbols} | ${figures.frame.toFixed(2)} ms | ` +
-        `${figures.show.toFixed(2)} ms | ${figures.click.toFixed(2)} ms | ${figures.warm.toFixed(2)} ms |`,
-    );
-    await tab.tab.close();
-  }
-} finally {
-  await run.close();
+    return tab.tab.evaluate(measure, repeats, name, grow, trunkEnd);
+  });
+  console.log(
+    `| ${name} grown ${grow} | ${figures.symbols} | ${figures.frame.toFixed(2)} ms | ` +
+      `${figures.show.toFixed(2)} ms | ${figures.click.toFixed(2)} ms | ${figures.warm.toFixed(2)} ms |`,
+  );
 }

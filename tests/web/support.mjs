@@ -204,7 +204,7 @@ export function indicesOfPngFile(path) {
 }
 
 export async function startBrowser(options) {
-  const server = await serveFolder(options.site, 0);
+  const server = await serveFolder(options.site, 0, "127.0.0.1", options.headers ?? {});
   const base = `http://127.0.0.1:${server.address().port}/`;
   const scratch = mkdtempSync(join(tmpdir(), "sprout-web-"));
   const browser = await puppeteer.launch({

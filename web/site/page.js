@@ -163,14 +163,18 @@ function showEditorText() {
   page.editTimer = 0;
   // A step that only grew the text shows it as it stands; an open or an edit
   // shows the file's own lines.
-  const bytes = api("step_grown") ? textBytes() : sourceBytes();
-  if (bytes.length > editorLimit) {
+  // The length comes first: a long text is not copied out of the module
+  // only to be found too long.
+  const grown = api("step_grown");
+  const length = api(grown ? "text_size" : "source_size");
+  if (length > editorLimit) {
     editor.value = "";
     editor.readOnly = true;
-    note.textContent = `${count(bytes.length)} bytes: too long to edit here. Save text to get them.`;
+    note.textContent = `${count(length)} bytes: too long to edit here. Save text to get them.`;
     note.hidden = false;
     return;
   }
+  const bytes = grown ? textBytes() : sourceBytes();
   let shown;
   try {
     shown = new TextDecoder("utf-8", { fatal: true }).decode(bytes);
