@@ -116,8 +116,6 @@ void setWrittenLength(std::string& text, std::size_t length) {
 }
 #endif
 
-constexpr std::size_t hugePage = std::size_t{2} << 20;
-
 // The new text, written in place: room is asked for, written, and the
 // length set at the end.
 class newText {
@@ -148,6 +146,7 @@ class newText {
     // in page faults. Only a hint: without it the pages are simply small.
     void adviseHugePages() {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
+        constexpr std::size_t hugePage = std::size_t{2} << 20;
         auto begin = reinterpret_cast<std::uintptr_t>(text_.data());
         std::uintptr_t first = (begin + hugePage - 1) & ~(hugePage - 1);
         std::uintptr_t last = (begin + text_.capacity()) & ~(hugePage - 1);

@@ -19,17 +19,9 @@ set_target_properties(sprout_module PROPERTIES
   OUTPUT_NAME sprout
   SUFFIX .js
   RUNTIME_OUTPUT_DIRECTORY ${site_dir})
-# Bulk memory makes the rewrite's many short copies single memory.copy
-# instructions where they were calls to libc's memcpy, a loop of byte and
-# word moves: a click a fifth faster in Chromium (tests/web/page_bench.mjs).
-# Every browser with WebAssembly exceptions has it.
-foreach(core raster turtle grammar diagnostics sprout_core sprout_web sprout_api sprout_module)
-  target_compile_options(${core} PRIVATE -mbulk-memory)
-endforeach()
 # Growth lets a large plant throw std::bad_alloc, which is caught, where a
 # fixed heap would abort.
 target_link_options(sprout_module PRIVATE
-  -mbulk-memory
   --no-entry
   -sALLOW_MEMORY_GROWTH=1
   -sMAXIMUM_MEMORY=2GB
