@@ -14,6 +14,10 @@
 namespace {
 
 constexpr std::size_t charactersPerPart = std::size_t{1} << 19;
+// Measuring and then writing in parts takes about three times the work of
+// the one pass, so fewer parts than this lose to it (bench/grammar_bench and
+// bench/frame_bench plantClick under taskset with 1 to 13 processors).
+constexpr std::size_t fewestParts = 5;
 
 // The processors this process may run on: under taskset or a container's
 // CPU set that is fewer than the machine has.
@@ -61,11 +65,12 @@ std::vector<span> splitBranch(std::string_view text, std::size_t from,
 } // namespace
 
 std::size_t partsFor(std::size_t length) {
-    if (length < 2 * charactersPerPart) {
+    if (length < fewestParts * charactersPerPart) {
         // Asking for the number of processors costs a system call.
         return 1;
     }
-    return std::clamp<std::size_t>(length / charactersPerPart, 1, usableProcessors());
+    const std::size_t parts = std::min(length / charactersPerPart, usableProcessors());
+    return parts < fewestParts ? 1 : parts;
 }
 
 measuredBranch measureInParts(const rulePieces& pieces, const std::vector<settledRule>& rules,
