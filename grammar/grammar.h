@@ -13,11 +13,11 @@
 // exception is then a rewriteTooLong, which tells both sizes. The lookups
 // never fail.
 //
-// Threads: a rewrite of a long branch (about a million characters or more)
-// runs on at most as many threads as the processors the process may run on
-// (its CPU affinity), on none besides the caller's when that is one, and
-// returns once they are all done. Where threads cannot be started, the
-// calling thread does all the work.
+// Threads: a rewrite of a long branch (a few million characters or more)
+// runs on as many threads as the processors the process may run on (its CPU
+// affinity) when those are five or more, and on the caller's alone
+// otherwise; it returns once they are all done. Where threads cannot be
+// started, the calling thread does all the work.
 #pragma once
 
 #include <cstddef>
