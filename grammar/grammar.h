@@ -14,9 +14,9 @@
 // never fail.
 //
 // Threads: a rewrite of a long branch (a few million characters or more)
-// runs on as many threads as the processors the process may run on (its CPU
-// affinity) when those are five or more, and on the caller's alone
-// otherwise; it returns once they are all done. Where threads cannot be
+// runs on at most as many threads as the processors the process may run on
+// (its CPU affinity), and only when five or more can run at once; otherwise
+// on the caller's alone. It returns once they are all done. Where threads cannot be
 // started, the calling thread does all the work.
 #pragma once
 
