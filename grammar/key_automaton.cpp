@@ -113,7 +113,7 @@ keyAutomaton::state keyAutomaton::step(state from, unsigned char c) const {
 keyWindow::keyWindow(const keyAutomaton& keys, std::string_view text)
     : keys_(keys), text_(text), width_(std::max<std::size_t>(16384, 4 * keys.longestKey())) {}
 
-// guarded by bench/grammar_families_bench.cpp: BM_manyLongKeys, BM_eightLongKeys
+// guarded by bench/grammar_families_bench.cpp: BM_manyLongKeysOfItsCharacters
 void keyWindow::fill(std::size_t position) {
     from_ = position;
     const std::size_t to = position + std::min(width_, text_.size() - position);

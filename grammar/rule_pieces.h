@@ -215,7 +215,7 @@ class automatonFinder : public pieceFinder {
   public:
     using pieceFinder::pieceFinder;
 
-    // guarded by bench/grammar_families_bench.cpp: BM_manyLongKeys, BM_eightLongKeys
+    // guarded by bench/grammar_families_bench.cpp: BM_manyLongKeysOfItsCharacters
     std::int64_t depthChange(unsigned char c, std::size_t position) const {
         return pieceFinder::depthChange(c, position) +
                (window()->keyBegins(position) ? lookFurther : 0);
