@@ -51,6 +51,16 @@ std::string manyLongKeys(std::size_t n) {
     return text + "}" + std::string(n, 'a');
 }
 
+// The same keys over a text that has every character of theirs, so that
+// they must be looked for.
+std::string manyLongKeysOfItsCharacters(std::size_t n) {
+    std::string text = manyLongKeys(0);
+    for (std::size_t i = 0; i < n; ++i) {
+        text += i % 10 == 9 ? static_cast<char>('0' + i / 10 % 10) : 'a';
+    }
+    return text;
+}
+
 // Eight keys of about 300 "a" and a "b".
 std::string eightLongKeys(std::size_t n) {
     std::string text = "{";
@@ -102,6 +112,9 @@ void BM_bushWithEndWord(benchmark::State& state) {
 void BM_manyLongKeys(benchmark::State& state) {
     rewriteFamily(state, manyLongKeys);
 }
+void BM_manyLongKeysOfItsCharacters(benchmark::State& state) {
+    rewriteFamily(state, manyLongKeysOfItsCharacters);
+}
 void BM_eightLongKeys(benchmark::State& state) {
     rewriteFamily(state, eightLongKeys);
 }
@@ -149,6 +162,7 @@ BENCHMARK(BM_colonAtTheEnd)->Apply(familySizes);
 BENCHMARK(BM_endWords)->Apply(familySizes);
 BENCHMARK(BM_bushWithEndWord)->Apply(familySizes);
 BENCHMARK(BM_manyLongKeys)->Apply(familySizes);
+BENCHMARK(BM_manyLongKeysOfItsCharacters)->Apply(familySizes);
 BENCHMARK(BM_eightLongKeys)->Apply(familySizes);
 BENCHMARK(BM_manyKeysWithoutBlock)->Apply(familySizes);
 BENCHMARK(BM_shortBranchClick)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -65,7 +65,7 @@ keyAutomaton::keyAutomaton(const std::vector<std::string_view>& keys) {
             while (last < here.to && charOf(last) == c) {
                 ++last;
             }
-            edges_.push_back({c, static_cast<state>(states.size())});
+            edges_.push_back(c);
             states.push_back({at, last, here.depth + 1});
             at = last;
         }
@@ -76,15 +76,15 @@ keyAutomaton::keyAutomaton(const std::vector<std::string_view>& keys) {
 
     std::fill(std::begin(fromRoot_), std::end(fromRoot_), root);
     for (std::uint32_t e = firstEdge_[root]; e < firstEdge_[root + 1]; ++e) {
-        fromRoot_[edges_[e].c] = edges_[e].to;
+        fromRoot_[edges_[e]] = e + 1;
     }
     // A state's fallback is the longest proper suffix of what it has read
     // that is a state too; parents come before children.
     fallback_.assign(count, root);
     for (state s = 0; s < count; ++s) {
         for (std::uint32_t e = firstEdge_[s]; e < firstEdge_[s + 1]; ++e) {
-            const state child = edges_[e].to;
-            fallback_[child] = s == root ? root : step(fallback_[s], edges_[e].c);
+            const state child = e + 1;
+            fallback_[child] = s == root ? root : step(fallback_[s], edges_[e]);
             const std::int32_t inherited = firstKey_[fallback_[child]];
             std::int32_t& own = firstKey_[child];
             if (inherited >= 0 && (own < 0 || inherited < own)) {
@@ -98,12 +98,11 @@ keyAutomaton::state keyAutomaton::step(state from, unsigned char c) const {
     // Each fallback reads one character less: the steps back are paid for
     // by the steps forward.
     while (from != root) {
-        const edge* first = edges_.data() + firstEdge_[from];
-        const edge* last = edges_.data() + firstEdge_[from + 1];
-        const edge* found = std::lower_bound(
-            first, last, c, [](const edge& e, unsigned char x) { return e.c < x; });
-        if (found != last && found->c == c) {
-            return found->to;
+        const unsigned char* first = edges_.data() + firstEdge_[from];
+        const unsigned char* last = edges_.data() + firstEdge_[from + 1];
+        const unsigned char* found = std::lower_bound(first, last, c);
+        if (found != last && *found == c) {
+            return static_cast<state>(found - edges_.data()) + 1;
         }
         from = fallback_[from];
     }
@@ -113,7 +112,7 @@ keyAutomaton::state keyAutomaton::step(state from, unsigned char c) const {
 keyWindow::keyWindow(const keyAutomaton& keys, std::string_view text)
     : keys_(keys), text_(text), width_(std::max<std::size_t>(16384, 4 * keys.longestKey())) {}
 
-// guarded by bench/grammar_families_bench.cpp: BM_manyLongKeys, BM_eightLongKeys
+// guarded by bench/grammar_families_bench.cpp: BM_manyLongKeysOfItsCharacters
 void keyWindow::fill(std::size_t position) {
     from_ = position;
     const std::size_t to = position + std::min(width_, text_.size() - position);

@@ -35,14 +35,12 @@ class keyAutomaton {
         return from == root ? fromRoot_[c] : step(from, c);
     }
 
-    struct edge {
-        unsigned char c;
-        state to;
-    };
-    // States in breadth-first order; the edges of state s are
-    // edges_[firstEdge_[s] .. firstEdge_[s + 1]), sorted by character.
+    // States in breadth-first order; the characters of the edges of state s
+    // are edges_[firstEdge_[s] .. firstEdge_[s + 1]), sorted. Every state but
+    // the root is reached by one edge, made just before it: edge e leads to
+    // state e + 1.
     std::vector<std::uint32_t> firstEdge_;
-    std::vector<edge> edges_;
+    std::vector<unsigned char> edges_;
     std::vector<state> fallback_;
     // The first key, in their order, that is a suffix of what the state has
     // read; -1 for none.

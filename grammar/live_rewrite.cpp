@@ -491,7 +491,7 @@ class liveOutput {
 std::string rewriteLive(std::string_view text, std::size_t start, int count,
                         const settledRules& settled, std::size_t limit) {
     liveText current(text, start, limit);
-    const rulePieces pieces(settled.rules);
+    const rulePieces pieces(settled.rules, text.substr(start));
     std::optional<keyWindow> window;
     liveOutput output(current);
     rewriteRun(text, start, text.size(), 0,

@@ -12,6 +12,53 @@ unsigned char firstOf(std::string_view key) {
     return static_cast<unsigned char>(key[0]);
 }
 
+// The rules that may be taken at each first character, in index order; a
+// one-character key always matches, so nothing after it is tried.
+struct keyGroups {
+    std::array<std::vector<std::uint32_t>, 256> ofFirst;
+    std::array<std::size_t, 256> comparedLength{};
+    bool needAutomaton = false;
+};
+
+std::array<bool, 256> presentIn(std::string_view text) {
+    std::array<bool, 256> present{};
+    for (char c : text) {
+        present[static_cast<unsigned char>(c)] = true;
+    }
+    return present;
+}
+
+bool mayOccur(std::string_view key, const std::array<bool, 256>& present, std::size_t room) {
+    return key.size() <= room && std::all_of(key.begin(), key.end(), [&](char c) {
+               return present[static_cast<unsigned char>(c)];
+           });
+}
+
+// With `present`, keys that cannot begin anywhere in `room` characters with
+// only those characters are left out: they never match, so the first rule
+// that does is the same.
+keyGroups groupKeys(const std::vector<std::string_view>& keys, const std::array<bool, 256>* present,
+                    std::size_t room = 0) {
+    keyGroups groups;
+    std::array<bool, 256> closed{};
+    for (std::uint32_t i = 0; i < keys.size(); ++i) {
+        const unsigned char c = firstOf(keys[i]);
+        if (closed[c] || (present && !mayOccur(keys[i], *present, room))) {
+            continue;
+        }
+        groups.ofFirst[c].push_back(i);
+        groups.comparedLength[c] += keys[i].size();
+        closed[c] = keys[i].size() == 1;
+    }
+    for (std::size_t c = 0; c < 256; ++c) {
+        const auto& group = groups.ofFirst[c];
+        groups.needAutomaton =
+            groups.needAutomaton || (!group.empty() && keys[group.front()].size() > 1 &&
+                                     groups.comparedLength[c] > mostCompared);
+    }
+    return groups;
+}
+
 } // namespace
 
 std::array<characterStep, 256> bracketSteps() {
@@ -21,7 +68,7 @@ std::array<characterStep, 256> bracketSteps() {
     return steps;
 }
 
-rulePieces::rulePieces(const std::vector<settledRule>& rules) {
+rulePieces::rulePieces(const std::vector<settledRule>& rules, std::string_view rest) {
     std::size_t poolSize = padding;
     for (const settledRule& rule : rules) {
         poolSize += rule.value.size() + padding;
@@ -35,41 +82,35 @@ rulePieces::rulePieces(const std::vector<settledRule>& rules) {
     for (const settledRule& rule : rules) {
         addRule(rule);
     }
-    // Grouped by first character, in index order within each group; a
-    // one-character key always matches, so nothing after it is tried.
-    std::array<std::vector<std::uint32_t>, 256> groups;
-    std::array<std::size_t, 256> comparedLength{};
-    std::array<bool, 256> closed{};
-    for (std::uint32_t i = 0; i < keys_.size(); ++i) {
-        const unsigned char c = firstOf(keys_[i]);
-        if (!closed[c]) {
-            groups[c].push_back(i);
-            comparedLength[c] += keys_[i].size();
-            closed[c] = keys_[i].size() == 1;
-        }
+    keyGroups groups = groupKeys(keys_, nullptr);
+    if (groups.needAutomaton) {
+        const std::array<bool, 256> present = presentIn(rest);
+        groups = groupKeys(keys_, &present, rest.size());
     }
     bool anyAutomaton = false;
     for (std::size_t c = 0; c < 256; ++c) {
         firsts_[c + 1] = firsts_[c];
-        if (groups[c].empty()) {
+        const std::vector<std::uint32_t>& group = groups.ofFirst[c];
+        if (group.empty()) {
             continue;
         }
-        if (keys_[groups[c].front()].size() == 1) {
-            steps_[c].own = ofRule_[groups[c].front()];
-        } else if (comparedLength[c] <= mostCompared) {
-            const std::uint32_t first = groups[c].front();
-            const bool one = groups[c].size() == 1 && words_[first].mask != 0;
+        if (keys_[group.front()].size() == 1) {
+            steps_[c].own = ofRule_[group.front()];
+        } else if (groups.comparedLength[c] <= mostCompared) {
+            const std::uint32_t first = group.front();
+            const bool one = group.size() == 1 && words_[first].mask != 0;
             steps_[c].kind = one ? oneWord : compared;
             if (one) {
                 steps_[c].keyChars = words_[first].chars;
                 steps_[c].keyShift = static_cast<std::uint8_t>(64 - 8 * keys_[first].size());
                 steps_[c].taken = &ofRule_[first];
             }
-            compared_.insert(compared_.end(), groups[c].begin(), groups[c].end());
+            compared_.insert(compared_.end(), group.begin(), group.end());
             firsts_[c + 1] = static_cast<std::uint32_t>(compared_.size());
         } else {
             steps_[c].kind = automaton;
             anyAutomaton = true;
+            automatonRules_.insert(automatonRules_.end(), group.begin(), group.end());
         }
     }
     for (std::size_t c = 0; c < 256; ++c) {
@@ -84,7 +125,15 @@ rulePieces::rulePieces(const std::vector<settledRule>& rules) {
             step.depthChange + (plain && step.depthChange >= 0 ? 0 : lookFurther);
     }
     if (anyAutomaton) {
-        automaton_ = std::make_unique<keyAutomaton>(keys_);
+        // Only the keys of its own characters: the others never begin where
+        // it is asked.
+        std::sort(automatonRules_.begin(), automatonRules_.end());
+        std::vector<std::string_view> keys;
+        keys.reserve(automatonRules_.size());
+        for (std::uint32_t rule : automatonRules_) {
+            keys.push_back(keys_[rule]);
+        }
+        automaton_ = std::make_unique<keyAutomaton>(keys);
     }
 }
 

@@ -5,9 +5,11 @@
 // Decided once per rewrite from the first characters of the keys: a
 // character that no key longer than itself begins with is looked up in a
 // table; at the others the few short keys are compared, and many or long
-// keys are left to a keyAutomaton.
+// keys are left to a keyAutomaton. Where some would be, keys too long for
+// the rest of the text or with a character it lacks are dropped first:
+// making the automaton costs as much as their length.
 //
-//     rulePieces pieces(settled.rules);
+//     rulePieces pieces(settled.rules, text.substr(start));
 //     std::optional<keyWindow> window;   // one for each thread
 //     pieceFinder find(pieces, text, window);
 //     const piece& found = find.at(position); // stays valid for the whole run
@@ -75,7 +77,9 @@ class rulePieces {
     // copied with one fixed-size move.
     static constexpr std::size_t padding = 16;
 
-    explicit rulePieces(const std::vector<settledRule>& rules);
+    // `rest`: the text from the start of the rewrite on, which holds every
+    // position and every character a key can match.
+    rulePieces(const std::vector<settledRule>& rules, std::string_view rest);
     rulePieces(const rulePieces&) = delete;
     rulePieces& operator=(const rulePieces&) = delete;
 
@@ -115,6 +119,8 @@ class rulePieces {
     // character.
     std::array<std::uint32_t, 257> firsts_{};
     std::vector<std::uint32_t> compared_;
+    // The rules of the automaton's keys, in its order.
+    std::vector<std::uint32_t> automatonRules_;
     std::unique_ptr<keyAutomaton> automaton_;
     bool allSettled_ = true;
     std::size_t longestPiece_ = 1;
@@ -149,11 +155,11 @@ class pieceFinder {
         if (step.kind != rulePieces::automaton) {
             return compare(pieces_, text_, c, position);
         }
-        const int rule = window_->firstKeyAt(position);
-        if (rule < 0) {
+        const int key = window_->firstKeyAt(position);
+        if (key < 0) {
             return step.own;
         }
-        return pieces_.ofRule_[static_cast<std::size_t>(rule)];
+        return pieces_.ofRule_[pieces_.automatonRules_[static_cast<std::size_t>(key)]];
     }
 
     [[gnu::always_inline]] const piece& at(std::size_t position) {
@@ -209,7 +215,7 @@ class automatonFinder : public pieceFinder {
   public:
     using pieceFinder::pieceFinder;
 
-    // guarded by bench/grammar_families_bench.cpp: BM_manyLongKeys, BM_eightLongKeys
+    // guarded by bench/grammar_families_bench.cpp: BM_manyLongKeysOfItsCharacters
     std::int64_t depthChange(unsigned char c, std::size_t position) const {
         return pieceFinder::depthChange(c, position) +
                (window()->keyBegins(position) ? lookFurther : 0);

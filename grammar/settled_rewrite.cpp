@@ -357,7 +357,7 @@ writtenRun writeRun(const rulePieces& pieces, std::string_view text, std::size_t
 
 std::optional<std::string> rewriteSettled(std::string_view text, std::size_t start,
                                           const settledRules& rules, std::size_t limit) {
-    const rulePieces pieces(rules.rules);
+    const rulePieces pieces(rules.rules, text.substr(start));
     if (std::optional<std::string> written = writeUnmeasured(pieces, text, start, limit)) {
         return written;
     }

@@ -46,6 +46,16 @@ class textGenerator {
         return text + "}" + random_.pick("aaaab[]", 0, 40);
     }
 
+    // Long keys with characters that the rest of the text may lack, or
+    // longer than it, among keys that can match.
+    std::string longKeysTheTextMayLack() {
+        std::string text = "{";
+        for (int rules = random_.number(3, 8); rules > 0; --rules) {
+            text += "a" + random_.pick("aaabc", 4, 16) + ":" + random_.pick("ab[]", 0, 3) + ";";
+        }
+        return text + "}" + random_.pick("aaaaab[]", 0, 30) + random_.pick("aac", 0, 3);
+    }
+
     // No rules block: every key is read from the text as it is being
     // rewritten, enough of them to be looked for all at once.
     std::string manyRulesWithoutBlock() {
@@ -134,6 +144,14 @@ TEST(GrammarAgainstReference, CanonicalTextsWithLongKeys) {
     for (int i = 0; i < 1500; ++i) {
         std::string text = texts.canonicalWithLongKeys();
         expectSameLookups(text);
+        expectSameRewrites(text);
+    }
+}
+
+TEST(GrammarAgainstReference, LongKeysTheTextMayLack) {
+    textGenerator texts(5);
+    for (int i = 0; i < 1500; ++i) {
+        std::string text = texts.longKeysTheTextMayLack();
         expectSameRewrites(text);
     }
 }
