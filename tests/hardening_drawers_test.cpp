@@ -1,5 +1,6 @@
 // Drawers that know the surface's size must write exactly the on-surface part
 // of the full walk, in the same order, however far the shape reaches.
+#include "tests/support/calling_pixels.h"
 #include "tests/support/pixel_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -186,22 +187,6 @@ TEST(ClippedShapes, ReachingTheEndsOfTheIntRangeWriteOnlyTheirPartOnTheSurface) 
     EXPECT_TRUE(clippedCircle(s, INT_MIN, INT_MIN, INT_MAX).empty());
     EXPECT_FALSE(clippedCircle(s, INT_MAX, 300, INT_MAX).empty());
 }
-
-// The surface's own pixel objects, seen through a derived class: the shapes
-// cannot take them for their own and make every call.
-class callingPutPixel : public sdlPutPixel {
-  public:
-    using sdlPutPixel::sdlPutPixel;
-    void putPixel(int x, int y, std::uint8_t colour) override {
-        sdlPutPixel::putPixel(x, y, colour);
-    }
-};
-
-class callingGetPixel : public sdlGetPixel {
-  public:
-    using sdlGetPixel::sdlGetPixel;
-    std::uint8_t getPixel(int x, int y) override { return sdlGetPixel::getPixel(x, y); }
-};
 
 struct paddedSurface {
     int width;

@@ -7,6 +7,7 @@
 #include "grammar/grammar.h"
 #include "raster/raster.h"
 #include "tests/fuzz/allocation_cap.h"
+#include "tests/support/calling_pixels.h"
 
 #include <SDL/SDL.h>
 
@@ -24,22 +25,6 @@ namespace {
 // comparison cost up to the length of every segment.
 constexpr std::size_t longestText = 4096;
 constexpr std::size_t longestRewritten = 1 << 16;
-
-// The surface's pixel objects behind a derived class, which the shapes do not
-// take for their own: they make every call.
-class callingPutPixel : public sdlPutPixel {
-  public:
-    using sdlPutPixel::sdlPutPixel;
-    void putPixel(int x, int y, std::uint8_t colour) override {
-        sdlPutPixel::putPixel(x, y, colour);
-    }
-};
-
-class callingGetPixel : public sdlGetPixel {
-  public:
-    using sdlGetPixel::sdlGetPixel;
-    std::uint8_t getPixel(int x, int y) override { return sdlGetPixel::getPixel(x, y); }
-};
 
 // The viewer's objects over a window-sized surface, with drawers that are not
 // told the surface's size and that write through calls.
