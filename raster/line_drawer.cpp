@@ -135,53 +135,72 @@ class callingCursor {
     std::int64_t across = 0;
 };
 
-// Stores into the surface's bytes; every point it reaches is on the surface.
-class storingCursor {
+// Stores into the surface's bytes from a byte it is at; every point it
+// reaches is on the surface.
+class byteCursor {
   public:
-    storingCursor(const surfaceBytes& bytes, const bresenhamWalk& walk, bool xMajor,
-                  std::uint8_t colour)
-        : bytes(bytes), xMajor(xMajor), colour(colour) {
-        const std::ptrdiff_t alongStride = xMajor ? bytes.bytesPerPixel : bytes.pitch;
-        const std::ptrdiff_t acrossStride = xMajor ? bytes.pitch : bytes.bytesPerPixel;
-        alongBy = walk.alongStep * alongStride;
-        acrossBy = walk.acrossStep * acrossStride;
-    }
+    byteCursor(std::uint8_t* byte, std::ptrdiff_t alongBy, std::ptrdiff_t acrossBy,
+               std::uint8_t colour)
+        : byte(byte), alongBy(alongBy), acrossBy(acrossBy), colour(colour) {}
 
-    void moveTo(std::int64_t along, std::int64_t across) {
-        byte = xMajor ? bytes.at(along, across) : bytes.at(across, along);
-    }
     void stepAlong() { byte += alongBy; }
     void stepAcross() { byte += acrossBy; }
     void put() const { *byte = colour; }
 
+  protected:
+    std::uint8_t* byte;
+
+  private:
+    std::ptrdiff_t alongBy;
+    std::ptrdiff_t acrossBy;
+    std::uint8_t colour;
+};
+
+// A byte cursor that a walk moves to its first point.
+class storingCursor : public byteCursor {
+  public:
+    storingCursor(const surfaceBytes& bytes, const bresenhamWalk& walk, bool xMajor,
+                  std::uint8_t colour)
+        : byteCursor(nullptr, walk.alongStep * (xMajor ? bytes.bytesPerPixel : bytes.pitch),
+                     walk.acrossStep * (xMajor ? bytes.pitch : bytes.bytesPerPixel), colour),
+          bytes(bytes), xMajor(xMajor) {}
+
+    void moveTo(std::int64_t along, std::int64_t across) {
+        byte = xMajor ? bytes.at(along, across) : bytes.at(across, along);
+    }
+
   private:
     surfaceBytes bytes;
     bool xMajor;
-    std::uint8_t colour;
-    std::ptrdiff_t alongBy = 0;
-    std::ptrdiff_t acrossBy = 0;
-    std::uint8_t* byte = nullptr;
 };
 
-// The one Bresenham walk: writes steps `first` to `last`, taking it up at
-// `first` in closed form.
+// The one midpoint loop: puts the point the cursor is at, then `steps` more,
+// stepping across wherever the error, less the tie, is not negative.
 // guarded by bench/turtle_bench.cpp: pass/shrinking-tree_grown_20 and
-// bench/raster_bench.cpp: drawShape/line512
+// pass/bush_grown_4, and bench/raster_bench.cpp: drawShape/line512
+template <typename Cursor>
+void stepOn(Cursor& cursor, std::int64_t err, std::int64_t along2, std::int64_t across2,
+            std::int64_t steps) {
+    cursor.put();
+    for (; steps > 0; --steps) {
+        if (err >= 0) {
+            cursor.stepAcross();
+            err -= along2;
+        }
+        cursor.stepAlong();
+        err += across2;
+        cursor.put();
+    }
+}
+
+// Writes steps `first` to `last` of the walk, taking it up at `first` in
+// closed form.
 template <typename Cursor>
 void walkSteps(const bresenhamWalk& walk, std::int64_t first, std::int64_t last, Cursor cursor) {
     const std::int64_t minor = walk.minorSteps(first);
-    std::int64_t err = walk.errorBefore(first, minor);
     cursor.moveTo(walk.along0 + walk.alongStep * first, walk.across0 + walk.acrossStep * minor);
-    cursor.put();
-    for (std::int64_t k = first; k < last; ++k) {
-        if (err >= walk.tie) {
-            cursor.stepAcross();
-            err -= walk.along2;
-        }
-        cursor.stepAlong();
-        err += walk.across2;
-        cursor.put();
-    }
+    stepOn(cursor, walk.errorBefore(first, minor) - walk.tie, walk.along2, walk.across2,
+           last - first);
 }
 
 // `makeCursor(walk, xMajor)` gives the cursor that writes the points. Kept out
@@ -223,20 +242,10 @@ template <typename MakeCursor>
     const std::ptrdiff_t across2 = 2 * (xMajor ? ySteps : xSteps);
     const std::ptrdiff_t alongBy = xMajor ? xBy : yBy;
     const std::ptrdiff_t acrossBy = xMajor ? yBy : xBy;
-    // Less the tie, so that the minor axis steps while err >= 0: at a tie it
-    // steps only while the major coordinate increases.
-    const bool backwards = (xMajor ? dx : dy) < 0;
-    std::ptrdiff_t err = across2 - steps - (backwards ? 1 : 0);
-    *byte = colour;
-    for (std::ptrdiff_t left = steps; left > 0; --left) {
-        if (err >= 0) {
-            byte += acrossBy;
-            err -= along2;
-        }
-        byte += alongBy;
-        err += across2;
-        *byte = colour;
-    }
+    // At a tie the minor axis steps only while the major coordinate increases.
+    const std::ptrdiff_t tie = (xMajor ? dx : dy) < 0 ? 1 : 0;
+    byteCursor cursor(byte, alongBy, acrossBy, colour);
+    stepOn(cursor, across2 - steps - tie, along2, across2, steps);
 }
 
 [[gnu::noinline]] void storeClipped(const surfaceBytes& bytes, int x1, int y1, int x2, int y2,
