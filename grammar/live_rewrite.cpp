@@ -35,15 +35,13 @@ class liveText {
         done_.reserve(text.size());
         done_.assign(text.substr(0, start));
         // Structural characters are few: each is searched for on its own.
+        const std::string_view before = text.substr(0, start);
         for (std::size_t which = 0; which < structural.size(); ++which) {
-            for (std::size_t i = text.find(structural[which]); i != std::string_view::npos;
-                 i = text.find(structural[which], i + 1)) {
-                (i < start ? inDone_ : inOld_)[which].push_back(i);
+            for (std::size_t i = before.find(structural[which]); i != std::string_view::npos;
+                 i = before.find(structural[which], i + 1)) {
+                inDone_[which].push_back(i);
             }
-        }
-        // Every kept structural character moves from one list to the other.
-        for (std::size_t which = 0; which < structural.size(); ++which) {
-            inDone_[which].reserve(inDone_[which].size() + inOld_[which].size());
+            scannedTo_[which] = start;
         }
     }
 
@@ -89,9 +87,14 @@ class liveText {
         if (from - split >= old_.size() - front_) {
             return noPosition;
         }
+        const std::size_t inOld = front_ + (from - split);
         const places& rest = inOld_[which];
-        auto found = std::lower_bound(rest.begin(), rest.end(), front_ + (from - split));
-        return found == rest.end() ? noPosition : split + (*found - front_);
+        auto found = std::lower_bound(rest.begin(), rest.end(), inOld);
+        if (found != rest.end()) {
+            return split + (*found - front_);
+        }
+        const std::size_t next = scanOldFor(which, inOld);
+        return next == noPosition ? noPosition : split + (next - front_);
     }
     std::size_t findBefore(char c, std::size_t from, std::size_t limit) const {
         const std::size_t found = find(c, from);
@@ -101,7 +104,7 @@ class liveText {
     // How many characters the key at `key` takes at the position: 0 when it
     // does not stand there or is empty.
     std::size_t matchAtPosition(ruleSpan key) const {
-        const std::string_view rest = old_.substr(front_);
+        const std::string_view rest = old_.substr(front_ + kept_);
         const std::size_t length = std::min(key.length, size() - key.start);
         if (length == 0 || length > rest.size()) {
             return 0;
@@ -115,7 +118,8 @@ class liveText {
             }
         }
         if (compared < length) {
-            std::string_view later = rest.substr(key.start + compared - split, length - compared);
+            std::string_view later =
+                old_.substr(front_ + (key.start + compared - split), length - compared);
             if (later != rest.substr(compared, length - compared)) {
                 return 0;
             }
@@ -132,10 +136,10 @@ class liveText {
         const char c = key.start < split ? done_[key.start] : old_[front_ + (key.start - split)];
         return static_cast<unsigned char>(c);
     }
-    int here() const { return static_cast<unsigned char>(old_[front_]); }
+    int here() const { return static_cast<unsigned char>(old_[front_ + kept_]); }
 
     bool restBeginsWith(std::string_view word) const {
-        return old_.substr(front_, word.size()) == word;
+        return old_.substr(front_ + kept_, word.size()) == word;
     }
 
     std::string read(ruleSpan span) const {
@@ -153,7 +157,7 @@ class liveText {
         return piece;
     }
 
-    void replace(std::size_t keyLength, std::string_view value) {
+    [[gnu::noinline]] void replace(std::size_t keyLength, std::string_view value) {
         catchUp();
         const std::size_t rest = old_.size() - front_ - keyLength;
         refuseLongerThan(limit_, checkedSum(done_.size(), value.size(), rest));
@@ -172,41 +176,19 @@ class liveText {
         }
         quietChars_.clear();
     }
-    // Quiet characters are counted, and moved over in one piece before the
-    // text is next looked at or changed.
-    void keepQuiet() { ++kept_; }
-    void keep() {
-        catchUp();
-        makeRoom(done_.size() + 1);
-        const char c = old_[front_];
-        if (const int which = whichOf(c); which != none) {
-            inDone_[static_cast<std::size_t>(which)].push_back(done_.size());
-        }
-        done_.push_back(c);
-        ++front_;
+    // A value that is the very key it replaces leaves the text as it was,
+    // so nothing found in it so far need be found again.
+    bool replacesWithItself(std::size_t keyLength, std::string_view value) const {
+        return value.size() == keyLength && old_.compare(front_ + kept_, keyLength, value) == 0;
     }
-    void catchUp() {
-        if (kept_ == 0) {
-            return;
-        }
-        makeRoom(done_.size() + kept_);
-        for (std::size_t which = 0; which < structural.size(); ++which) {
-            const places& old = inOld_[which];
-            std::size_t& next = nextInOld_[which];
-            while (next < old.size() && old[next] < front_) {
-                ++next;
-            }
-            for (; next < old.size() && old[next] < front_ + kept_; ++next) {
-                inDone_[which].push_back(done_.size() + (old[next] - front_));
-            }
-        }
-        done_.append(old_.substr(front_, kept_));
-        front_ += kept_;
-        kept_ = 0;
-    }
+    // Kept characters are only counted, and moved over in one piece before
+    // the text next changes: until then the text reads the same, whether
+    // they are moved or not, and the position is `kept_` past the front.
+    void keep(std::size_t count = 1) { kept_ += count; }
 
+    // The kept characters go with the rest: where structural characters
+    // stand no longer matters.
     std::string finish() && {
-        catchUp();
         makeRoom(size());
         done_.append(old_.substr(front_));
         return std::move(done_);
@@ -222,6 +204,52 @@ class liveText {
         }
     }
     int whichOf(char c) const { return whichOf_[static_cast<unsigned char>(c)]; }
+    // The old text's structural characters are listed only as far as they
+    // have been searched for: a walk that never looks far costs nothing
+    // there. Scans on from the end of the list, so that it stays whole, to
+    // the first at or after `least`.
+    [[gnu::noinline]] std::size_t scanOldFor(std::size_t which, std::size_t least) const {
+        std::size_t& scanned = scannedTo_[which];
+        while (scanned < old_.size()) {
+            const std::size_t next = old_.find(structural[which], scanned);
+            if (next == std::string_view::npos) {
+                scanned = old_.size();
+                break;
+            }
+            inOld_[which].push_back(next);
+            scanned = next + 1;
+            if (next >= least) {
+                return next;
+            }
+        }
+        return noPosition;
+    }
+    void scanOldTo(std::size_t which, std::size_t end) const {
+        if (scannedTo_[which] < end) {
+            scanOldFor(which, end);
+        }
+    }
+
+    [[gnu::noinline]] void catchUp() {
+        if (kept_ == 0) {
+            return;
+        }
+        makeRoom(done_.size() + kept_);
+        for (std::size_t which = 0; which < structural.size(); ++which) {
+            scanOldTo(which, front_ + kept_);
+            const places& old = inOld_[which];
+            std::size_t& next = nextInOld_[which];
+            while (next < old.size() && old[next] < front_) {
+                ++next;
+            }
+            for (; next < old.size() && old[next] < front_ + kept_; ++next) {
+                inDone_[which].push_back(done_.size() + (old[next] - front_));
+            }
+        }
+        done_.append(old_.substr(front_, kept_));
+        front_ += kept_;
+        kept_ = 0;
+    }
 
     std::string done_;
     std::string_view old_;
@@ -233,7 +261,9 @@ class liveText {
     std::array<std::int64_t, 256> quietDepthChanges_ = allLookFurther();
     std::vector<unsigned char> quietChars_;
     std::array<places, 4> inDone_;
-    std::array<places, 4> inOld_;
+    // Filled as far as the text is read: reading does not change it.
+    mutable std::array<places, 4> inOld_;
+    mutable std::array<std::size_t, 4> scannedTo_{};
     // The first place in each list of inOld_ that may still be kept.
     std::array<std::size_t, 4> nextInOld_{};
     // The place of each structural character in `structural`, or none.
@@ -267,7 +297,6 @@ class liveFinder {
 
     // The step given is that of the quiet characters, not of the rules.
     const piece& at(std::size_t position, const characterStep&) {
-        text_.catchUp();
         const piece& found = fixed_.at(position);
         if (found.rule >= 0) {
             return found.settled
@@ -440,7 +469,13 @@ class liveFinder {
         return {keys.span(), text_.firstOf(keys.span()), false, index > 0 && keys.wrapped()};
     }
 
+    // A value holds until a replacement, as the key walk does.
     const piece& lookedUp(int index, std::size_t keyLength) {
+        if (valueGeneration_ == text_.replacements() && lookedUp_.rule == index) {
+            lookedUp_.keyLength = keyLength;
+            return lookedUp_;
+        }
+        valueGeneration_ = text_.replacements();
         const walkResume& resume = settled_.values;
         const bool resumes = resume.place && resume.reached <= index;
         valueWalk<liveText> walk =
@@ -457,7 +492,8 @@ class liveFinder {
     pieceFinder fixed_;
     int count_;
     std::string value_;
-    piece lookedUp_{};
+    piece lookedUp_{nullptr, 0, 0, -1, true};
+    std::size_t valueGeneration_ = 0;
     std::size_t generation_ = 0;
     std::vector<liveKey> keys_;
     std::optional<manyKeys> many_;
@@ -472,14 +508,17 @@ class liveOutput {
     explicit liveOutput(liveText& text) : text_(&text) {}
 
     void put(const piece& found) {
+        const std::string_view value(found.from, found.length);
         if (found.rule < 0) {
             text_->keep();
+        } else if (text_->replacesWithItself(found.keyLength, value)) {
+            text_->keep(found.keyLength);
         } else {
-            text_->replace(found.keyLength, std::string_view(found.from, found.length));
+            text_->replace(found.keyLength, value);
         }
     }
     void putShort(const piece& found) { put(found); }
-    void putWord(std::uint64_t, std::size_t) { text_->keepQuiet(); }
+    void putWord(std::uint64_t, std::size_t) { text_->keep(); }
 
   private:
     liveText* text_;

@@ -183,7 +183,11 @@ TEST(GrammarAgainstReference, ValuesThatReachIntoTheRewrittenText) {
           // Structural characters far from the rules, and values
           // read past the block.
           "a:aa;}aaaa{", "{;}aaaa:", "{a:ab;}xxxxend;end;", "{a:b;}aend;end:a",
-          "{a:a[b]a;b:;}a[b]aend;end:", "{a:b;c:d}aend;:x;end;"}) {
+          "{a:a[b]a;b:;}a[b]aend;end:", "{a:b;c:d}aend;:x;end;",
+          // Values that are the very key they replace, before and after
+          // ones that change the text the later walks read.
+          "{a:ab;}xend;end;aend;a;end;", "x}:x};}x}x}a", "{a:a;b:bb;}abab;aab",
+          "{a:a;}a;end;a:end;"}) {
         expectSameLookups(text);
         expectSameRewrites(text);
     }
