@@ -116,10 +116,13 @@ rulePieces::rulePieces(const std::vector<settledRule>& rules, std::string_view r
     for (std::size_t c = 0; c < 256; ++c) {
         characterStep& step = steps_[c];
         step.alone = step.kind == 0 && step.own.length <= padding;
-        const bool plain =
-            (step.alone || step.kind == automaton) && step.own.settled && step.own.length <= 8;
-        std::memcpy(&plainSteps_.chars[c], step.own.from, 8);
-        plainSteps_.lengths[c] = step.own.length;
+        const bool plain = (step.alone || step.kind == automaton) && step.own.settled &&
+                           step.own.length <= longestInWord;
+        std::uint64_t word;
+        std::memcpy(&word, step.own.from, sizeof word);
+        const std::uint64_t length = std::min(step.own.length, longestInWord);
+        plainSteps_.words[c] =
+            (word & ~(std::uint64_t{0xFF} << wordLengthShift)) | (length << wordLengthShift);
         plainSteps_.depthChanges[c] = step.depthChange + (plain ? 0 : lookFurther);
         openDepthChanges_[c] =
             step.depthChange + (plain && step.depthChange >= 0 ? 0 : lookFurther);

@@ -63,10 +63,16 @@ struct alignas(64) characterStep {
 inline constexpr long long lookFurther = -(1LL << 60);
 
 struct stepWords {
-    std::array<std::uint64_t, 256> chars;   // the piece, then padding
-    std::array<std::uint64_t, 256> lengths; // of the piece
+    // The piece in the low bytes, its length in the top one: one load gives
+    // both, and the top byte written past the piece is overwritten by the
+    // next one or lies in the padding.
+    std::array<std::uint64_t, 256> words;
     std::array<std::int64_t, 256> depthChanges;
 };
+
+inline constexpr int wordLengthShift = 56;
+// The longest piece a word holds beside its length.
+inline constexpr std::size_t longestInWord = 7;
 
 // The depth changes of "[" and "]", and no piece alone.
 std::array<characterStep, 256> bracketSteps();
@@ -135,8 +141,10 @@ class pieceFinder {
                 bool openDepth = false);
 
     const characterStep& step(unsigned char c) const { return pieces_.steps_[c]; }
-    std::uint64_t chars(unsigned char c) const { return pieces_.plainSteps_.chars[c]; }
-    std::uint64_t length(unsigned char c) const { return pieces_.plainSteps_.lengths[c]; }
+    std::uint64_t chars(unsigned char c) const { return pieces_.plainSteps_.words[c]; }
+    std::uint64_t length(unsigned char c) const {
+        return pieces_.plainSteps_.words[c] >> wordLengthShift;
+    }
     std::int64_t depthChange(unsigned char c, std::size_t) const { return depthChanges_[c]; }
 
     // guarded by bench/grammar_bench.cpp: BM_rewriteWholeString
