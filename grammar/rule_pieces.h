@@ -113,17 +113,16 @@ class rulePieces {
         std::uint64_t mask;
     };
     std::vector<keyWord> words_;
-    std::array<characterStep, 256> steps_ = bracketSteps();
+    // Written once in full by the constructor: a rewrite of a short branch
+    // pays for every pass over them.
+    std::array<characterStep, 256> steps_;
     // For runs whose depth is real, and for runs at an open depth, where
     // every "]" is looked at so that the lowest depth is known.
-    stepWords plainSteps_{};
-    std::array<std::int64_t, 256> openDepthChanges_{};
-    // Every character in order: the piece of a character that takes itself,
-    // followed by as many readable bytes as any piece.
-    std::array<char, 256 + padding> alphabet_{};
+    stepWords plainSteps_;
+    std::array<std::int64_t, 256> openDepthChanges_;
     // Rules compared at a character, in index order, grouped by their first
     // character.
-    std::array<std::uint32_t, 257> firsts_{};
+    std::array<std::uint32_t, 257> firsts_;
     std::vector<std::uint32_t> compared_;
     // The rules of the automaton's keys, in its order.
     std::vector<std::uint32_t> automatonRules_;
