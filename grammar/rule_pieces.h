@@ -51,9 +51,9 @@ struct alignas(64) characterStep {
     const piece* taken;
 };
 
-// Most characters take a settled piece of at most eight characters of their
+// Most characters take a settled piece of at most seven characters of their
 // own and cannot close the branch where they stand; for them the loop reads
-// three words, each a load indexed by the character. Every other character
+// two words, each a load indexed by the character. Every other character
 // has `lookFurther` added to its depth change, which takes any depth below 0
 // and so sends it to the full step. A "]" in a run whose depth is real is
 // looked at only once the depth falls below 0. Where keys are left to the
