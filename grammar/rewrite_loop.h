@@ -18,10 +18,9 @@
 //     void out.putWord(chars, length)      takes a piece of at most eight characters
 //
 // It stops at `limit`, or at a "]" that takes the depth below 0 (which is
-// neither examined nor rewritten). A run started at a depth that no branch
-// can close goes on to `limit`, and tells the lowest depth it met, so that
-// parts of a text can be run apart and joined afterwards (its finder must
-// then send every "]" to the full step).
+// neither examined nor rewritten). A run that is `open`, started at a depth
+// that no branch can close, goes on to `limit`, and tells the lowest depth
+// it met, so that parts of a text can be run apart and joined afterwards.
 #pragma once
 
 #include <algorithm>
@@ -31,7 +30,7 @@
 struct runEnd {
     std::size_t stop; // the closing "]", or the first position at or past the limit
     long long depth;
-    long long lowest; // met at a "]" sent to the full step
+    long long lowest; // of an open run
 };
 
 // guarded by bench/grammar_bench.cpp: BM_rewriteWholeString, and by every benchmark of
@@ -39,7 +38,7 @@ struct runEnd {
 // Both helpers are copied in and the output copied back: as locals whose
 // address nothing holds, their state stays in registers while pieces are
 // written through char pointers.
-template <class finder, class output>
+template <bool open = false, class finder, class output>
 runEnd rewriteRun(std::string_view text, std::size_t position, std::size_t limit, long long depth,
                   finder rules, output& result) {
     output out = result;
@@ -66,6 +65,10 @@ runEnd rewriteRun(std::string_view text, std::size_t position, std::size_t limit
                 out.putWord(rules.chars(c3), rules.length(c3));
                 position += 4;
                 depth = d4;
+                if constexpr (open) {
+                    // A "]" is plain there, as no branch can close.
+                    lowest = std::min(lowest, std::min(std::min(d1, d2), std::min(d3, d4)));
+                }
                 continue;
             }
             // One of them is sent on: those before it are taken one by one.
@@ -75,6 +78,9 @@ runEnd rewriteRun(std::string_view text, std::size_t position, std::size_t limit
                 if (depth < 0) {
                     break;
                 }
+                if constexpr (open) {
+                    lowest = std::min(lowest, depth);
+                }
                 out.putWord(rules.chars(c), rules.length(c));
                 ++position;
             }
@@ -82,6 +88,9 @@ runEnd rewriteRun(std::string_view text, std::size_t position, std::size_t limit
             c = static_cast<unsigned char>(chars[position]);
             depth += rules.depthChange(c, position);
             if (__builtin_expect(depth >= 0, 1)) {
+                if constexpr (open) {
+                    lowest = std::min(lowest, depth);
+                }
                 out.putWord(rules.chars(c), rules.length(c));
                 ++position;
                 continue;

@@ -93,7 +93,6 @@ constexpr std::array<char, 256 + rulePieces::padding> alphabet = makeAlphabet();
 struct ownTables {
     std::array<characterStep, 256> steps;
     stepWords plainSteps;
-    std::array<std::int64_t, 256> openDepthChanges;
 };
 
 constexpr ownTables makeOwnTables() {
@@ -106,7 +105,6 @@ constexpr ownTables makeOwnTables() {
         step.alone = true;
         tables.plainSteps.words[c] = c | (std::uint64_t{1} << wordLengthShift);
         tables.plainSteps.depthChanges[c] = depthChange;
-        tables.openDepthChanges[c] = depthChange + (depthChange >= 0 ? 0 : lookFurther);
     }
     return tables;
 }
@@ -130,7 +128,6 @@ rulePieces::rulePieces(const std::vector<settledRule>& rules, std::string_view r
     pool_.append(padding, '\0');
     steps_ = takingThemselves.steps;
     plainSteps_ = takingThemselves.plainSteps;
-    openDepthChanges_ = takingThemselves.openDepthChanges;
     firsts_[0] = 0;
     ofRule_.reserve(rules.size());
     keys_.reserve(rules.size());
@@ -180,8 +177,6 @@ rulePieces::rulePieces(const std::vector<settledRule>& rules, std::string_view r
         plainSteps_.words[c] =
             (word & ~(std::uint64_t{0xFF} << wordLengthShift)) | (length << wordLengthShift);
         plainSteps_.depthChanges[c] = step.depthChange + (plain ? 0 : lookFurther);
-        openDepthChanges_[c] =
-            step.depthChange + (plain && step.depthChange >= 0 ? 0 : lookFurther);
     }
     std::fill(firsts_.begin() + static_cast<std::ptrdiff_t>(before) + 1, firsts_.end(),
               static_cast<std::uint32_t>(compared_.size()));
@@ -220,10 +215,9 @@ void rulePieces::addRule(const settledRule& rule) {
 }
 
 pieceFinder::pieceFinder(const rulePieces& pieces, std::string_view text,
-                         std::optional<keyWindow>& window, bool openDepth)
-    : pieces_(pieces), depthChanges_(openDepth ? pieces.openDepthChanges_.data()
-                                               : pieces.plainSteps_.depthChanges.data()),
-      text_(text), window_(nullptr) {
+                         std::optional<keyWindow>& window)
+    : pieces_(pieces), depthChanges_(pieces.plainSteps_.depthChanges.data()), text_(text),
+      window_(nullptr) {
     if (pieces.automaton_) {
         window_ = &window.emplace(*pieces.automaton_, text);
     }

@@ -116,10 +116,7 @@ class rulePieces {
     // Written once in full by the constructor: a rewrite of a short branch
     // pays for every pass over them.
     std::array<characterStep, 256> steps_;
-    // For runs whose depth is real, and for runs at an open depth, where
-    // every "]" is looked at so that the lowest depth is known.
     stepWords plainSteps_;
-    std::array<std::int64_t, 256> openDepthChanges_;
     // Rules compared at a character, in index order, grouped by their first
     // character.
     std::array<std::uint32_t, 257> firsts_;
@@ -135,9 +132,7 @@ class rulePieces {
 // by the caller.
 class pieceFinder {
   public:
-    // `openDepth`: the run starts at a depth that no branch can close.
-    pieceFinder(const rulePieces& pieces, std::string_view text, std::optional<keyWindow>& window,
-                bool openDepth = false);
+    pieceFinder(const rulePieces& pieces, std::string_view text, std::optional<keyWindow>& window);
 
     const characterStep& step(unsigned char c) const { return pieces_.steps_[c]; }
     std::uint64_t chars(unsigned char c) const { return pieces_.plainSteps_.words[c]; }
