@@ -46,29 +46,27 @@ bool mayOccur(std::string_view key, const std::array<bool, 256>& present, std::s
 // that does is the same.
 keyGroups groupKeys(const std::vector<std::string_view>& keys, const std::array<bool, 256>* present,
                     std::size_t room = 0) {
-    std::vector<std::uint32_t> taken;
-    taken.reserve(keys.size());
+    keyGroups groups;
+    constexpr std::uint16_t none = 0xFFFF;
+    std::array<std::uint16_t, 256> groupOf;
+    groupOf.fill(none);
     std::array<bool, 256> closed{};
     for (std::uint32_t i = 0; i < keys.size(); ++i) {
         const unsigned char c = firstOf(keys[i]);
         if (closed[c] || (present && !mayOccur(keys[i], *present, room))) {
             continue;
         }
-        taken.push_back(i);
-        closed[c] = keys[i].size() == 1;
-    }
-    std::stable_sort(taken.begin(), taken.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return firstOf(keys[a]) < firstOf(keys[b]);
-    });
-    keyGroups groups;
-    for (std::uint32_t i : taken) {
-        const unsigned char c = firstOf(keys[i]);
-        if (groups.groups.empty() || groups.groups.back().first != c) {
+        if (groupOf[c] == none) {
+            groupOf[c] = static_cast<std::uint16_t>(groups.groups.size());
             groups.groups.push_back({c, {}, 0});
         }
-        groups.groups.back().rules.push_back(i);
-        groups.groups.back().comparedLength += keys[i].size();
+        keyGroup& group = groups.groups[groupOf[c]];
+        group.rules.push_back(i);
+        group.comparedLength += keys[i].size();
+        closed[c] = keys[i].size() == 1;
     }
+    std::sort(groups.groups.begin(), groups.groups.end(),
+              [](const keyGroup& a, const keyGroup& b) { return a.first < b.first; });
     for (const keyGroup& group : groups.groups) {
         groups.needAutomaton = groups.needAutomaton || (keys[group.rules.front()].size() > 1 &&
                                                         group.comparedLength > mostCompared);
