@@ -4,9 +4,40 @@
 #include "grammar/settled_rewrite.h"
 #include "grammar/text_limit.h"
 
+#include <cstring>
+#include <limits>
+
 std::string rewriteBranch(std::string_view text, std::size_t start) {
     return rewriteBranchWithin(text, start, longestRewrite());
 }
+
+namespace {
+
+// The rule count as far as the settled rules can tell it apart. Each key
+// the text before the start settles was reached past one more ";" there,
+// so the walk is unsure at the latest one index past those: counts beyond
+// that give the same rules. Of the rest, only the first two ";" are looked
+// for, which is faster than counting them all. A text with more characters
+// than an int counts may wrap that count, and is counted whole.
+int settledCount(std::string_view text, std::size_t position) {
+    if (text.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        return ruleCount(text);
+    }
+    int count = ruleCount(text.substr(0, position));
+    const char* from = text.data() + position;
+    const char* end = text.data() + text.size();
+    for (int more = 0; more < 2 && from < end; ++more) {
+        const void* semicolon = std::memchr(from, ';', static_cast<std::size_t>(end - from));
+        if (semicolon == nullptr) {
+            break;
+        }
+        ++count;
+        from = static_cast<const char*>(semicolon) + 1;
+    }
+    return count;
+}
+
+} // namespace
 
 // Rules that the text before the start decides are read once; a rewrite
 // that needs a rule the text can change under it is made on the text as it
@@ -15,8 +46,11 @@ std::string rewriteBranchWithin(std::string_view text, std::size_t start, std::s
     // Nothing up to and including the first "}" is ever rewritten.
     const std::size_t first = text.find('}') + 1;
     const std::size_t position = start < first ? first : start;
-    const int count = ruleCount(text);
-    if (position >= text.size() || count <= 0) {
+    if (position >= text.size()) {
+        return std::string(text);
+    }
+    const int count = settledCount(text, position);
+    if (count <= 0) {
         return std::string(text);
     }
     const settledRules rules = settleRules(text, position, count);
@@ -25,5 +59,5 @@ std::string rewriteBranchWithin(std::string_view text, std::size_t start, std::s
             return std::move(*rewritten);
         }
     }
-    return rewriteLive(text, position, count, rules, limit);
+    return rewriteLive(text, position, ruleCount(text), rules, limit);
 }

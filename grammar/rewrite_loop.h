@@ -18,10 +18,9 @@
 //     void out.putWord(chars, length)      takes a piece of at most eight characters
 //
 // It stops at `limit`, or at a "]" that takes the depth below 0 (which is
-// neither examined nor rewritten). A run started at a depth that no branch
-// can close goes on to `limit`, and tells the lowest depth it met, so that
-// parts of a text can be run apart and joined afterwards (its finder must
-// then send every "]" to the full step).
+// neither examined nor rewritten). A run that is `open`, started at a depth
+// that no branch can close, goes on to `limit`, and tells the lowest depth
+// it met, so that parts of a text can be run apart and joined afterwards.
 #pragma once
 
 #include <algorithm>
@@ -31,7 +30,7 @@
 struct runEnd {
     std::size_t stop; // the closing "]", or the first position at or past the limit
     long long depth;
-    long long lowest; // met at a "]" sent to the full step
+    long long lowest; // of an open run
 };
 
 // guarded by bench/grammar_bench.cpp: BM_rewriteWholeString, and by every benchmark of
@@ -39,7 +38,7 @@ struct runEnd {
 // Both helpers are copied in and the output copied back: as locals whose
 // address nothing holds, their state stays in registers while pieces are
 // written through char pointers.
-template <class finder, class output>
+template <bool open = false, class finder, class output>
 runEnd rewriteRun(std::string_view text, std::size_t position, std::size_t limit, long long depth,
                   finder rules, output& result) {
     output out = result;
@@ -47,27 +46,55 @@ runEnd rewriteRun(std::string_view text, std::size_t position, std::size_t limit
     long long lowest = depth;
     while (position < limit) {
         // Most characters: the fewest loads and branches, as they are the
-        // cost of a rewrite; two at a time, where both are plain, as either
-        // one sent on takes its depth, or both, below 0.
-        if (position + 1 < limit) {
-            const auto first = static_cast<unsigned char>(chars[position]);
-            const auto second = static_cast<unsigned char>(chars[position + 1]);
-            const long long between = depth + rules.depthChange(first, position);
-            const long long after = between + rules.depthChange(second, position + 1);
-            if (__builtin_expect((between | after) >= 0, 1)) {
-                out.putWord(rules.chars(first), rules.length(first));
-                out.putWord(rules.chars(second), rules.length(second));
-                position += 2;
-                depth = after;
+        // cost of a rewrite; four at a time, where all are plain, as any one
+        // sent on takes its depth, or all that follow, below 0.
+        unsigned char c;
+        if (limit - position >= 4) {
+            const auto c0 = static_cast<unsigned char>(chars[position]);
+            const auto c1 = static_cast<unsigned char>(chars[position + 1]);
+            const auto c2 = static_cast<unsigned char>(chars[position + 2]);
+            const auto c3 = static_cast<unsigned char>(chars[position + 3]);
+            const long long d1 = depth + rules.depthChange(c0, position);
+            const long long d2 = d1 + rules.depthChange(c1, position + 1);
+            const long long d3 = d2 + rules.depthChange(c2, position + 2);
+            const long long d4 = d3 + rules.depthChange(c3, position + 3);
+            if (__builtin_expect((d1 | d2 | d3 | d4) >= 0, 1)) {
+                out.putWord(rules.chars(c0), rules.length(c0));
+                out.putWord(rules.chars(c1), rules.length(c1));
+                out.putWord(rules.chars(c2), rules.length(c2));
+                out.putWord(rules.chars(c3), rules.length(c3));
+                position += 4;
+                depth = d4;
+                if constexpr (open) {
+                    // A "]" is plain there, as no branch can close.
+                    lowest = std::min(lowest, std::min(std::min(d1, d2), std::min(d3, d4)));
+                }
                 continue;
             }
-        }
-        const auto c = static_cast<unsigned char>(chars[position]);
-        depth += rules.depthChange(c, position);
-        if (__builtin_expect(depth >= 0, 1)) {
-            out.putWord(rules.chars(c), rules.length(c));
-            ++position;
-            continue;
+            // One of them is sent on: those before it are taken one by one.
+            for (;;) {
+                c = static_cast<unsigned char>(chars[position]);
+                depth += rules.depthChange(c, position);
+                if (depth < 0) {
+                    break;
+                }
+                if constexpr (open) {
+                    lowest = std::min(lowest, depth);
+                }
+                out.putWord(rules.chars(c), rules.length(c));
+                ++position;
+            }
+        } else {
+            c = static_cast<unsigned char>(chars[position]);
+            depth += rules.depthChange(c, position);
+            if (__builtin_expect(depth >= 0, 1)) {
+                if constexpr (open) {
+                    lowest = std::min(lowest, depth);
+                }
+                out.putWord(rules.chars(c), rules.length(c));
+                ++position;
+                continue;
+            }
         }
         const auto& step = rules.step(c);
         // Asked again rather than kept, which would cost the loop a register.

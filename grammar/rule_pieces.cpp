@@ -13,10 +13,17 @@ unsigned char firstOf(std::string_view key) {
 }
 
 // The rules that may be taken at each first character, in index order; a
-// one-character key always matches, so nothing after it is tried.
+// one-character key always matches, so nothing after it is tried. Only the
+// characters that begin keys have a group, in the order of the characters:
+// a table of all 256 would cost a short branch more than its rewriting.
+struct keyGroup {
+    unsigned char first;
+    std::vector<std::uint32_t> rules;
+    std::size_t comparedLength;
+};
+
 struct keyGroups {
-    std::array<std::vector<std::uint32_t>, 256> ofFirst;
-    std::array<std::size_t, 256> comparedLength{};
+    std::vector<keyGroup> groups;
     bool needAutomaton = false;
 };
 
@@ -40,24 +47,66 @@ bool mayOccur(std::string_view key, const std::array<bool, 256>& present, std::s
 keyGroups groupKeys(const std::vector<std::string_view>& keys, const std::array<bool, 256>* present,
                     std::size_t room = 0) {
     keyGroups groups;
+    constexpr std::uint16_t none = 0xFFFF;
+    std::array<std::uint16_t, 256> groupOf;
+    groupOf.fill(none);
     std::array<bool, 256> closed{};
     for (std::uint32_t i = 0; i < keys.size(); ++i) {
         const unsigned char c = firstOf(keys[i]);
         if (closed[c] || (present && !mayOccur(keys[i], *present, room))) {
             continue;
         }
-        groups.ofFirst[c].push_back(i);
-        groups.comparedLength[c] += keys[i].size();
+        if (groupOf[c] == none) {
+            groupOf[c] = static_cast<std::uint16_t>(groups.groups.size());
+            groups.groups.push_back({c, {}, 0});
+        }
+        keyGroup& group = groups.groups[groupOf[c]];
+        group.rules.push_back(i);
+        group.comparedLength += keys[i].size();
         closed[c] = keys[i].size() == 1;
     }
-    for (std::size_t c = 0; c < 256; ++c) {
-        const auto& group = groups.ofFirst[c];
-        groups.needAutomaton =
-            groups.needAutomaton || (!group.empty() && keys[group.front()].size() > 1 &&
-                                     groups.comparedLength[c] > mostCompared);
+    std::sort(groups.groups.begin(), groups.groups.end(),
+              [](const keyGroup& a, const keyGroup& b) { return a.first < b.first; });
+    for (const keyGroup& group : groups.groups) {
+        groups.needAutomaton = groups.needAutomaton || (keys[group.rules.front()].size() > 1 &&
+                                                        group.comparedLength > mostCompared);
     }
     return groups;
 }
+
+// Every character in order, followed by as many readable bytes as any
+// piece: the pieces of the characters that take themselves.
+constexpr std::array<char, 256 + rulePieces::padding> makeAlphabet() {
+    std::array<char, 256 + rulePieces::padding> alphabet{};
+    for (std::size_t c = 0; c < 256; ++c) {
+        alphabet[c] = static_cast<char>(c);
+    }
+    return alphabet;
+}
+constexpr std::array<char, 256 + rulePieces::padding> alphabet = makeAlphabet();
+
+// The tables where no rule takes any character, made when the program is
+// built: a rewrite copies them and changes the few characters that begin
+// keys, as writing them afresh costs a short branch more than its rewriting.
+struct ownTables {
+    std::array<characterStep, 256> steps;
+    stepWords plainSteps;
+};
+
+constexpr ownTables makeOwnTables() {
+    ownTables tables{};
+    for (std::size_t c = 0; c < 256; ++c) {
+        const signed char depthChange = c == '[' ? 1 : c == ']' ? -1 : 0;
+        characterStep& step = tables.steps[c];
+        step.own = {alphabet.data() + c, 1, 1, -1, true};
+        step.depthChange = depthChange;
+        step.alone = true;
+        tables.plainSteps.words[c] = c | (std::uint64_t{1} << wordLengthShift);
+        tables.plainSteps.depthChanges[c] = depthChange;
+    }
+    return tables;
+}
+constexpr ownTables takingThemselves = makeOwnTables();
 
 } // namespace
 
@@ -75,10 +124,12 @@ rulePieces::rulePieces(const std::vector<settledRule>& rules, std::string_view r
     }
     pool_.reserve(poolSize);
     pool_.append(padding, '\0');
-    for (std::size_t c = 0; c < 256; ++c) {
-        alphabet_[c] = static_cast<char>(c);
-        steps_[c].own = {alphabet_.data() + c, 1, 1, -1, true};
-    }
+    steps_ = takingThemselves.steps;
+    plainSteps_ = takingThemselves.plainSteps;
+    firsts_[0] = 0;
+    ofRule_.reserve(rules.size());
+    keys_.reserve(rules.size());
+    words_.reserve(rules.size());
     for (const settledRule& rule : rules) {
         addRule(rule);
     }
@@ -88,42 +139,45 @@ rulePieces::rulePieces(const std::vector<settledRule>& rules, std::string_view r
         groups = groupKeys(keys_, &present, rest.size());
     }
     bool anyAutomaton = false;
-    for (std::size_t c = 0; c < 256; ++c) {
-        firsts_[c + 1] = firsts_[c];
-        const std::vector<std::uint32_t>& group = groups.ofFirst[c];
-        if (group.empty()) {
-            continue;
-        }
+    std::size_t before = 0; // the characters whose firsts_ are written
+    for (const keyGroup& keyGroup : groups.groups) {
+        const std::size_t c = keyGroup.first;
+        const std::vector<std::uint32_t>& group = keyGroup.rules;
+        std::fill(firsts_.begin() + static_cast<std::ptrdiff_t>(before) + 1,
+                  firsts_.begin() + static_cast<std::ptrdiff_t>(c) + 2,
+                  static_cast<std::uint32_t>(compared_.size()));
+        before = c + 1;
+        characterStep& step = steps_[c];
         if (keys_[group.front()].size() == 1) {
-            steps_[c].own = ofRule_[group.front()];
-        } else if (groups.comparedLength[c] <= mostCompared) {
+            step.own = ofRule_[group.front()];
+        } else if (keyGroup.comparedLength <= mostCompared) {
             const std::uint32_t first = group.front();
             const bool one = group.size() == 1 && words_[first].mask != 0;
-            steps_[c].kind = one ? oneWord : compared;
+            step.kind = one ? oneWord : compared;
             if (one) {
-                steps_[c].keyChars = words_[first].chars;
-                steps_[c].keyShift = static_cast<std::uint8_t>(64 - 8 * keys_[first].size());
-                steps_[c].taken = &ofRule_[first];
+                step.keyChars = words_[first].chars;
+                step.keyShift = static_cast<std::uint8_t>(64 - 8 * keys_[first].size());
+                step.taken = &ofRule_[first];
             }
             compared_.insert(compared_.end(), group.begin(), group.end());
             firsts_[c + 1] = static_cast<std::uint32_t>(compared_.size());
         } else {
-            steps_[c].kind = automaton;
+            step.kind = automaton;
             anyAutomaton = true;
             automatonRules_.insert(automatonRules_.end(), group.begin(), group.end());
         }
-    }
-    for (std::size_t c = 0; c < 256; ++c) {
-        characterStep& step = steps_[c];
         step.alone = step.kind == 0 && step.own.length <= padding;
-        const bool plain =
-            (step.alone || step.kind == automaton) && step.own.settled && step.own.length <= 8;
-        std::memcpy(&plainSteps_.chars[c], step.own.from, 8);
-        plainSteps_.lengths[c] = step.own.length;
+        const bool plain = (step.alone || step.kind == automaton) && step.own.settled &&
+                           step.own.length <= longestInWord;
+        std::uint64_t word;
+        std::memcpy(&word, step.own.from, sizeof word);
+        const std::uint64_t length = std::min(step.own.length, longestInWord);
+        plainSteps_.words[c] =
+            (word & ~(std::uint64_t{0xFF} << wordLengthShift)) | (length << wordLengthShift);
         plainSteps_.depthChanges[c] = step.depthChange + (plain ? 0 : lookFurther);
-        openDepthChanges_[c] =
-            step.depthChange + (plain && step.depthChange >= 0 ? 0 : lookFurther);
     }
+    std::fill(firsts_.begin() + static_cast<std::ptrdiff_t>(before) + 1, firsts_.end(),
+              static_cast<std::uint32_t>(compared_.size()));
     if (anyAutomaton) {
         // Only the keys of its own characters: the others never begin where
         // it is asked.
@@ -159,10 +213,9 @@ void rulePieces::addRule(const settledRule& rule) {
 }
 
 pieceFinder::pieceFinder(const rulePieces& pieces, std::string_view text,
-                         std::optional<keyWindow>& window, bool openDepth)
-    : pieces_(pieces), depthChanges_(openDepth ? pieces.openDepthChanges_.data()
-                                               : pieces.plainSteps_.depthChanges.data()),
-      text_(text), window_(nullptr) {
+                         std::optional<keyWindow>& window)
+    : pieces_(pieces), depthChanges_(pieces.plainSteps_.depthChanges.data()), text_(text),
+      window_(nullptr) {
     if (pieces.automaton_) {
         window_ = &window.emplace(*pieces.automaton_, text);
     }

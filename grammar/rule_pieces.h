@@ -51,9 +51,9 @@ struct alignas(64) characterStep {
     const piece* taken;
 };
 
-// Most characters take a settled piece of at most eight characters of their
+// Most characters take a settled piece of at most seven characters of their
 // own and cannot close the branch where they stand; for them the loop reads
-// three words, each a load indexed by the character. Every other character
+// two words, each a load indexed by the character. Every other character
 // has `lookFurther` added to its depth change, which takes any depth below 0
 // and so sends it to the full step. A "]" in a run whose depth is real is
 // looked at only once the depth falls below 0. Where keys are left to the
@@ -63,10 +63,16 @@ struct alignas(64) characterStep {
 inline constexpr long long lookFurther = -(1LL << 60);
 
 struct stepWords {
-    std::array<std::uint64_t, 256> chars;   // the piece, then padding
-    std::array<std::uint64_t, 256> lengths; // of the piece
+    // The piece in the low bytes, its length in the top one: one load gives
+    // both, and the top byte written past the piece is overwritten by the
+    // next one or lies in the padding.
+    std::array<std::uint64_t, 256> words;
     std::array<std::int64_t, 256> depthChanges;
 };
+
+inline constexpr int wordLengthShift = 56;
+// The longest piece a word holds beside its length.
+inline constexpr std::size_t longestInWord = 7;
 
 // The depth changes of "[" and "]", and no piece alone.
 std::array<characterStep, 256> bracketSteps();
@@ -107,17 +113,13 @@ class rulePieces {
         std::uint64_t mask;
     };
     std::vector<keyWord> words_;
-    std::array<characterStep, 256> steps_ = bracketSteps();
-    // For runs whose depth is real, and for runs at an open depth, where
-    // every "]" is looked at so that the lowest depth is known.
-    stepWords plainSteps_{};
-    std::array<std::int64_t, 256> openDepthChanges_{};
-    // Every character in order: the piece of a character that takes itself,
-    // followed by as many readable bytes as any piece.
-    std::array<char, 256 + padding> alphabet_{};
+    // Written once in full by the constructor: a rewrite of a short branch
+    // pays for every pass over them.
+    std::array<characterStep, 256> steps_;
+    stepWords plainSteps_;
     // Rules compared at a character, in index order, grouped by their first
     // character.
-    std::array<std::uint32_t, 257> firsts_{};
+    std::array<std::uint32_t, 257> firsts_;
     std::vector<std::uint32_t> compared_;
     // The rules of the automaton's keys, in its order.
     std::vector<std::uint32_t> automatonRules_;
@@ -130,13 +132,13 @@ class rulePieces {
 // by the caller.
 class pieceFinder {
   public:
-    // `openDepth`: the run starts at a depth that no branch can close.
-    pieceFinder(const rulePieces& pieces, std::string_view text, std::optional<keyWindow>& window,
-                bool openDepth = false);
+    pieceFinder(const rulePieces& pieces, std::string_view text, std::optional<keyWindow>& window);
 
     const characterStep& step(unsigned char c) const { return pieces_.steps_[c]; }
-    std::uint64_t chars(unsigned char c) const { return pieces_.plainSteps_.chars[c]; }
-    std::uint64_t length(unsigned char c) const { return pieces_.plainSteps_.lengths[c]; }
+    std::uint64_t chars(unsigned char c) const { return pieces_.plainSteps_.words[c]; }
+    std::uint64_t length(unsigned char c) const {
+        return pieces_.plainSteps_.words[c] >> wordLengthShift;
+    }
     std::int64_t depthChange(unsigned char c, std::size_t) const { return depthChanges_[c]; }
 
     // guarded by bench/grammar_bench.cpp: BM_rewriteWholeString

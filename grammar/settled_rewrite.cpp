@@ -67,20 +67,26 @@ template <bool checked> class pieceWriter {
 
 // Each loop a function of its own: the loops of one function would share
 // its registers.
-template <class finder, class output>
+template <class finder, bool open, class output>
 [[gnu::noinline]] runEnd runWith(const rulePieces& pieces, std::string_view text, std::size_t from,
-                                 std::size_t limit, long long depth, bool open, output& out) {
+                                 std::size_t limit, long long depth, output& out) {
     std::optional<keyWindow> window;
-    return rewriteRun(text, from, limit, depth, finder(pieces, text, window, open), out);
+    return rewriteRun<open>(text, from, limit, depth, finder(pieces, text, window), out);
+}
+
+template <class finder, class output>
+runEnd runOpenOrNot(const rulePieces& pieces, std::string_view text, std::size_t from,
+                    std::size_t limit, long long depth, output& out) {
+    return depth >= openDepth ? runWith<finder, true>(pieces, text, from, limit, depth, out)
+                              : runWith<finder, false>(pieces, text, from, limit, depth, out);
 }
 
 template <class output>
 runEnd runOver(const rulePieces& pieces, std::string_view text, std::size_t from, std::size_t limit,
                long long depth, output& out) {
-    const bool open = depth >= openDepth;
     return pieces.usesAutomaton()
-               ? runWith<automatonFinder>(pieces, text, from, limit, depth, open, out)
-               : runWith<pieceFinder>(pieces, text, from, limit, depth, open, out);
+               ? runOpenOrNot<automatonFinder>(pieces, text, from, limit, depth, out)
+               : runOpenOrNot<pieceFinder>(pieces, text, from, limit, depth, out);
 }
 
 template <bool checked>
