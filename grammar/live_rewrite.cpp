@@ -387,9 +387,10 @@ class liveFinder {
         if (many.keys.size() < static_cast<std::size_t>(fewestForAutomaton)) {
             return;
         }
-        const std::vector<std::string_view> views(many.keys.begin(), many.keys.end());
-        many.automaton = std::make_unique<keyAutomaton>(views);
+        // The automaton keeps views of the keys: made where they stay.
         many_.emplace(std::move(many));
+        const std::vector<std::string_view> views(many_->keys.begin(), many_->keys.end());
+        many_->automaton = std::make_unique<keyAutomaton>(views);
         many_->window.emplace(*many_->automaton, old_);
     }
 
