@@ -29,69 +29,76 @@ void keyAutomaton::sortReversed() {
     const auto count = static_cast<std::uint32_t>(keys_.size());
     order_.resize(count);
     std::iota(order_.begin(), order_.end(), 0);
+    // Each key's bucket at the depth of its range: 0 where it ends, which
+    // sorts first, else 1 + its next character.
+    std::vector<std::uint16_t> buckets(count);
+    std::vector<std::uint16_t> spareBuckets(count);
     std::vector<std::uint32_t> spare(count);
     std::vector<keyRange> ranges{{0, count, 0}};
     while (!ranges.empty()) {
         keyRange range = ranges.back();
         ranges.pop_back();
-        // Keys that end sort first, then by their next character.
-        auto bucket = [&](std::uint32_t at) {
-            return endsAt(at, range.depth) ? 0U : 1U + charAt(at, range.depth);
-        };
+        const std::uint32_t size = range.to - range.from;
+        if (size < 2) {
+            continue;
+        }
+        std::uint16_t* marks = buckets.data() + range.from;
+        std::uint32_t* keys = order_.data() + range.from;
         // A long common end is read once, a character for each key.
         bool split = false;
-        while (!split && range.to - range.from >= 2) {
-            const unsigned first = bucket(range.from);
-            std::uint32_t at = range.from + 1;
-            while (at < range.to && bucket(at) == first) {
-                ++at;
+        while (!split) {
+            for (std::uint32_t i = 0; i < size; ++i) {
+                marks[i] = static_cast<std::uint16_t>(
+                    endsAt(range.from + i, range.depth) ? 0
+                                                        : 1 + charAt(range.from + i, range.depth));
             }
-            split = at < range.to;
-            if (!split && first == 0) {
+            split = std::find_if(marks + 1, marks + size, [&](std::uint16_t mark) {
+                        return mark != marks[0];
+                    }) != marks + size;
+            if (!split && marks[0] == 0) {
                 break; // equal keys, in their order already
             }
-            if (!split) {
-                ++range.depth;
-            }
+            range.depth += split ? 0 : 1;
         }
         if (!split) {
             continue;
         }
-        std::uint32_t* keys = order_.data() + range.from;
-        const std::uint32_t size = range.to - range.from;
         if (size < fewForCounting) {
             // Stable: a key moves only past keys of a higher bucket.
             for (std::uint32_t i = 1; i < size; ++i) {
                 const std::uint32_t key = keys[i];
-                const unsigned b = bucket(range.from + i);
+                const std::uint16_t mark = marks[i];
                 std::uint32_t j = i;
-                while (j > 0 && bucket(range.from + j - 1) > b) {
+                for (; j > 0 && marks[j - 1] > mark; --j) {
                     keys[j] = keys[j - 1];
-                    --j;
+                    marks[j] = marks[j - 1];
                 }
                 keys[j] = key;
+                marks[j] = mark;
             }
         } else {
             std::array<std::uint32_t, 258> starts{};
-            for (std::uint32_t at = range.from; at < range.to; ++at) {
-                ++starts[bucket(at) + 1];
+            for (std::uint32_t i = 0; i < size; ++i) {
+                ++starts[marks[i] + 1U];
             }
             std::partial_sum(starts.begin(), starts.end(), starts.begin());
-            for (std::uint32_t at = range.from; at < range.to; ++at) {
-                spare[starts[bucket(at)]++] = order_[at];
+            for (std::uint32_t i = 0; i < size; ++i) {
+                const std::uint32_t to = starts[marks[i]]++;
+                spare[to] = keys[i];
+                spareBuckets[to] = marks[i];
             }
             std::copy(spare.begin(), spare.begin() + size, keys);
+            std::copy(spareBuckets.begin(), spareBuckets.begin() + size, marks);
         }
-        for (std::uint32_t at = range.from; at < range.to;) {
-            const unsigned b = bucket(at);
-            std::uint32_t last = at + 1;
-            while (last < range.to && bucket(last) == b) {
+        for (std::uint32_t i = 0; i < size;) {
+            std::uint32_t last = i + 1;
+            while (last < size && marks[last] == marks[i]) {
                 ++last;
             }
-            if (b != 0 && last - at >= 2) {
-                ranges.push_back({at, last, range.depth + 1});
+            if (marks[i] != 0 && last - i >= 2) {
+                ranges.push_back({range.from + i, range.from + last, range.depth + 1});
             }
-            at = last;
+            i = last;
         }
     }
 }
