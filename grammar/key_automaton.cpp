@@ -135,7 +135,8 @@ keyStates::keyStates(const keyAutomaton& keys) : keys_(keys) {
     keysOf_.reserve(children + 1);
     parent_.reserve(children + 1);
     edges_.reserve(children);
-    hot_.push_back({1, children, root, -1});
+    hot_.push_back({1, static_cast<std::uint16_t>(children), 0, true, unknown, root, -1});
+    chainChars_.push_back(0);
     keysOf_.push_back({0, static_cast<std::uint32_t>(keys.keys_.size()), 0});
     parent_.push_back(root);
     std::fill(std::begin(fromRoot_), std::end(fromRoot_), root);
@@ -146,7 +147,8 @@ keyStates::keyStates(const keyAutomaton& keys) : keys_(keys) {
         fromRoot_[c] = static_cast<state>(hot_.size());
         const std::int32_t own =
             keys.endsAt(range.from, 1) ? static_cast<std::int32_t>(keys.order_[range.from]) : -1;
-        hot_.push_back({0, unknown, root, own});
+        hot_.push_back({0, noChildren, 0, false, unknown, root, own});
+        chainChars_.push_back(0);
         keysOf_.push_back(range);
         parent_.push_back(root);
         edges_.push_back(c);
@@ -154,20 +156,51 @@ keyStates::keyStates(const keyAutomaton& keys) : keys_(keys) {
 }
 
 keyStates::state keyStates::step(state from, unsigned char c) {
-    // Each fallback reads one character less: the steps back are paid for
-    // by the steps forward.
-    while (from != root) {
-        const state child = childOf(from, c);
-        if (child != root) {
-            return child;
+    state next = childOf(from, c);
+    if (next == root) {
+        next = fromRoot_[c];
+        // Each fallback reads one character less: the steps back are paid
+        // for by the steps forward.
+        for (state at = fallback(from); at != root && (chainChars(at) & charBit(c));
+             at = fallback(at)) {
+            if (const state child = childOf(at, c); child != root) {
+                next = child;
+                break;
+            }
         }
-        from = fallback(from);
     }
-    return fromRoot_[c];
+    hot_[from].lastChar = c;
+    hot_[from].lastNext = next;
+    return next;
+}
+
+// The characters of the children of a state and of all its fallbacks but
+// the root, as bits: what none of them has a child for leads where it leads
+// from the root. Worked out down the fallbacks to one known.
+std::uint64_t keyStates::chainChars(state s) {
+    state at = s;
+    while (!hot_[at].charsKnown) {
+        masking_.push_back(at);
+        at = fallback(at);
+    }
+    std::uint64_t chars = chainChars_[at];
+    for (; !masking_.empty(); masking_.pop_back()) {
+        const state waiting = masking_.back();
+        if (hot_[waiting].children == noChildren) {
+            makeChildren(waiting);
+        }
+        const hotState& here = hot_[waiting];
+        for (std::uint32_t e = here.firstChild - 1; e < here.firstChild - 1 + here.children; ++e) {
+            chars |= charBit(edges_[e]);
+        }
+        chainChars_[waiting] = chars;
+        hot_[waiting].charsKnown = true;
+    }
+    return chars;
 }
 
 keyStates::state keyStates::childOf(state s, unsigned char c) {
-    if (hot_[s].children == unknown) {
+    if (hot_[s].children == noChildren) {
         makeChildren(s);
     }
     const hotState& here = hot_[s];
@@ -183,13 +216,14 @@ keyStates::state keyStates::childOf(state s, unsigned char c) {
 void keyStates::makeChildren(state s) {
     const auto first = static_cast<state>(hot_.size());
     keys_.forEachNext(keysOf_[s], [&](unsigned char c, keyAutomaton::keyRange range) {
-        hot_.push_back({0, unknown, unknown, unknownKey});
+        hot_.push_back({0, noChildren, 0, false, unknown, unknown, unknownKey});
+        chainChars_.push_back(0);
         keysOf_.push_back(range);
         parent_.push_back(s);
         edges_.push_back(c);
     });
     hot_[s].firstChild = first;
-    hot_[s].children = static_cast<std::uint32_t>(hot_.size()) - first;
+    hot_[s].children = static_cast<std::uint16_t>(hot_.size() - first);
 }
 
 // The longest proper suffix of what a state has read that is a state too:

@@ -71,8 +71,15 @@ class keyStates {
 
     explicit keyStates(const keyAutomaton& keys);
 
-    // Most of a text that no key matches is read at the root.
-    state next(state from, unsigned char c) { return from == root ? fromRoot_[c] : step(from, c); }
+    // Most of a text that no key matches is read at the root, and most
+    // other states are left by the character they were last left by.
+    state next(state from, unsigned char c) {
+        if (from == root) {
+            return fromRoot_[c];
+        }
+        const hotState& here = hot_[from];
+        return here.lastChar == c && here.lastNext != unknown ? here.lastNext : step(from, c);
+    }
     // The first key, in their order, that is a suffix of what the state has
     // read; -1 for none.
     std::int32_t firstKey(state s) {
@@ -89,12 +96,18 @@ class keyStates {
     // asked for one: state s is reached by the character edges_[s - 1].
     struct hotState {
         std::uint32_t firstChild;
-        std::uint32_t children; // unknown until they are made
+        std::uint16_t children; // noChildren until they are made
+        unsigned char lastChar; // the last character read here, and where
+        bool charsKnown;        // of its chainChars_
+        state lastNext;         // it led (unknown before the first)
         state fallback;         // unknown until it is asked for
         std::int32_t firstKey;  // unknownKey until it is asked for
     };
+    static constexpr std::uint16_t noChildren = 0xFFFF;
 
     state step(state from, unsigned char c);
+    static std::uint64_t charBit(unsigned char c) { return std::uint64_t{1} << (c & 63); }
+    std::uint64_t chainChars(state s);
     // The child of `s` for `c`, or root for none.
     state childOf(state s, unsigned char c);
     void makeChildren(state s);
@@ -107,6 +120,7 @@ class keyStates {
 
     const keyAutomaton& keys_;
     std::vector<hotState> hot_;
+    std::vector<std::uint64_t> chainChars_;
     std::vector<keyAutomaton::keyRange> keysOf_;
     std::vector<state> parent_;
     std::vector<unsigned char> edges_;
@@ -118,6 +132,7 @@ class keyStates {
     };
     std::vector<pending> pending_;
     std::vector<state> waiting_;
+    std::vector<state> masking_;
 };
 
 // The answers for one text, computed a window at a time. Each thread keeps

@@ -70,6 +70,28 @@ INSTANTIATE_TEST_SUITE_P(
                                   "{a]:x;}[xxa"}),
     printedRowName{});
 
+// Many keys, looked for all at once, after the keys with a character that
+// the rest of the text lacks are left out: one whose character the rest
+// holds only far on must still be found.
+std::string manyKeysThenLongRest(const std::string& before, const std::string& after,
+                                 const std::string& last) {
+    std::string rules;
+    for (int i = 0; i < 12; ++i) {
+        rules += "ab" + std::to_string(i) + ":x;";
+    }
+    return before + rules + "ac:y;" + after + std::string(5000, 'a') + last;
+}
+
+INSTANTIATE_TEST_SUITE_P(ManyKeys, BranchRewrite,
+                         ::testing::Values(rewriteCase{"settled_key_of_a_character_found_late",
+                                                       manyKeysThenLongRest("{", "}", "ac"), 0,
+                                                       manyKeysThenLongRest("{", "}", "y")},
+                                           rewriteCase{
+                                               "key_read_from_the_text_of_a_character_found_late",
+                                               manyKeysThenLongRest("", "", "ac"), 79,
+                                               manyKeysThenLongRest("", "", "y")}),
+                         printedRowName{});
+
 // A rule with an empty key never matches; the next index is tried.
 INSTANTIATE_TEST_SUITE_P(
     EmptyKeys, BranchRewrite,
