@@ -132,13 +132,10 @@ template <class each> void keyAutomaton::forEachNext(keyRange range, each&& take
 keyStates::keyStates(const keyAutomaton& keys) : keys_(keys) {
     const auto children = static_cast<std::uint32_t>(keys.firstChars_.size());
     hot_.reserve(children + 1);
-    keysOf_.reserve(children + 1);
-    parent_.reserve(children + 1);
+    cold_.reserve(children + 1);
     edges_.reserve(children);
     hot_.push_back({1, static_cast<std::uint16_t>(children), 0, true, unknown, root, -1});
-    chainChars_.push_back(0);
-    keysOf_.push_back({0, static_cast<std::uint32_t>(keys.keys_.size()), 0});
-    parent_.push_back(root);
+    cold_.push_back({{0, static_cast<std::uint32_t>(keys.keys_.size()), 0}, root, 0});
     std::fill(std::begin(fromRoot_), std::end(fromRoot_), root);
     // One character deep, a state falls back to the root, and the keys it
     // knows are its own.
@@ -148,9 +145,7 @@ keyStates::keyStates(const keyAutomaton& keys) : keys_(keys) {
         const std::int32_t own =
             keys.endsAt(range.from, 1) ? static_cast<std::int32_t>(keys.order_[range.from]) : -1;
         hot_.push_back({0, noChildren, 0, false, unknown, root, own});
-        chainChars_.push_back(0);
-        keysOf_.push_back(range);
-        parent_.push_back(root);
+        cold_.push_back({range, root, 0});
         edges_.push_back(c);
     }
 }
@@ -183,7 +178,7 @@ std::uint64_t keyStates::chainChars(state s) {
         masking_.push_back(at);
         at = fallback(at);
     }
-    std::uint64_t chars = chainChars_[at];
+    std::uint64_t chars = cold_[at].chainChars;
     for (; !masking_.empty(); masking_.pop_back()) {
         const state waiting = masking_.back();
         if (hot_[waiting].children == noChildren) {
@@ -193,7 +188,7 @@ std::uint64_t keyStates::chainChars(state s) {
         for (std::uint32_t e = here.firstChild - 1; e < here.firstChild - 1 + here.children; ++e) {
             chars |= charBit(edges_[e]);
         }
-        chainChars_[waiting] = chars;
+        cold_[waiting].chainChars = chars;
         hot_[waiting].charsKnown = true;
     }
     return chars;
@@ -215,13 +210,20 @@ keyStates::state keyStates::childOf(state s, unsigned char c) {
 
 void keyStates::makeChildren(state s) {
     const auto first = static_cast<state>(hot_.size());
-    keys_.forEachNext(keysOf_[s], [&](unsigned char c, keyAutomaton::keyRange range) {
+    auto make = [&](unsigned char c, keyAutomaton::keyRange range) {
         hot_.push_back({0, noChildren, 0, false, unknown, unknown, unknownKey});
-        chainChars_.push_back(0);
-        keysOf_.push_back(range);
-        parent_.push_back(s);
+        cold_.push_back({range, s, 0});
         edges_.push_back(c);
-    });
+    };
+    const keyAutomaton::keyRange keys = cold_[s].keys;
+    // Past the characters keys share, one key goes on alone.
+    if (keys.to - keys.from == 1) {
+        if (!keys_.endsAt(keys.from, keys.depth)) {
+            make(keys_.charAt(keys.from, keys.depth), {keys.from, keys.to, keys.depth + 1});
+        }
+    } else {
+        keys_.forEachNext(keys, make);
+    }
     hot_[s].firstChild = first;
     hot_[s].children = static_cast<std::uint16_t>(hot_.size() - first);
 }
@@ -232,6 +234,22 @@ void keyStates::makeChildren(state s) {
 // a state whose parent's fallback, or one of theirs, is not known yet waits
 // on the stack until it is.
 keyStates::state keyStates::findFallback(state s) {
+    // Mostly the fallbacks on the way are known already.
+    if (state at = hot_[cold_[s].parent].fallback; at != unknown) {
+        const unsigned char c = edges_[s - 1];
+        while (true) {
+            if (at == root) {
+                return hot_[s].fallback = fromRoot_[c];
+            }
+            if (const state child = childOf(at, c); child != root) {
+                return hot_[s].fallback = child;
+            }
+            if (hot_[at].fallback == unknown) {
+                break;
+            }
+            at = hot_[at].fallback;
+        }
+    }
     pending_.push_back({s, unknown});
     while (!pending_.empty()) {
         const state v = pending_.back().s;
@@ -242,7 +260,7 @@ keyStates::state keyStates::findFallback(state s) {
         state at = pending_.back().at;
         if (at == unknown) {
             // Not the root's child: those fall back to the root already.
-            const state parent = parent_[v];
+            const state parent = cold_[v].parent;
             at = hot_[parent].fallback;
             if (at == unknown) {
                 pending_.push_back({parent, unknown});
@@ -281,7 +299,7 @@ std::int32_t keyStates::findFirstKey(state s) {
     std::int32_t known = hot_[at].firstKey;
     for (; !waiting_.empty(); waiting_.pop_back()) {
         const state waiting = waiting_.back();
-        const keyAutomaton::keyRange range = keysOf_[waiting];
+        const keyAutomaton::keyRange range = cold_[waiting].keys;
         if (keys_.endsAt(range.from, range.depth)) {
             const auto own = static_cast<std::int32_t>(keys_.order_[range.from]);
             known = known < 0 ? own : std::min(known, own);

@@ -98,7 +98,7 @@ class keyStates {
         std::uint32_t firstChild;
         std::uint16_t children; // noChildren until they are made
         unsigned char lastChar; // the last character read here, and where
-        bool charsKnown;        // of its chainChars_
+        bool charsKnown;        // of its coldState
         state lastNext;         // it led (unknown before the first)
         state fallback;         // unknown until it is asked for
         std::int32_t firstKey;  // unknownKey until it is asked for
@@ -120,9 +120,13 @@ class keyStates {
 
     const keyAutomaton& keys_;
     std::vector<hotState> hot_;
-    std::vector<std::uint64_t> chainChars_;
-    std::vector<keyAutomaton::keyRange> keysOf_;
-    std::vector<state> parent_;
+    // What making children and fallbacks reads of a state.
+    struct coldState {
+        keyAutomaton::keyRange keys;
+        state parent;
+        std::uint64_t chainChars; // once charsKnown
+    };
+    std::vector<coldState> cold_;
     std::vector<unsigned char> edges_;
     state fromRoot_[256];
     // States whose fallback waits on another's, with where each has looked.

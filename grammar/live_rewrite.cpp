@@ -441,14 +441,19 @@ class liveFinder {
             // Every later rest is a part of this one.
             rest_ = text_.rest();
         }
-        bool more = !present_;
+        std::array<bool, 256> wanted{};
         for (char c : many.chars) {
-            more = more || !lookedFor_[static_cast<unsigned char>(c)];
-            lookedFor_[static_cast<unsigned char>(c)] = true;
+            wanted[static_cast<unsigned char>(c)] = true;
+        }
+        bool more = !present_;
+        for (std::size_t c = 0; c < 256; ++c) {
+            more = more || (wanted[c] && !lookedFor_[c]);
+            lookedFor_[c] = lookedFor_[c] || wanted[c];
         }
         if (more) {
             present_ = charactersIn(rest_, lookedFor_);
         }
+        many.keys.reserve(ends.size());
         std::size_t kept = 0;
         for (std::size_t i = 0, start = 0; i < ends.size(); start = ends[i++]) {
             const std::string_view key(many.chars.data() + start, ends[i] - start);
