@@ -15,6 +15,7 @@ constexpr std::uint32_t fewForCounting = 64;
 keyAutomaton::keyAutomaton(const std::vector<std::string_view>& keys) : keys_(keys) {
     for (std::string_view key : keys_) {
         longestKey_ = std::max(longestKey_, key.size());
+        mostStates_ += key.size();
     }
     sortReversed();
     forEachNext({0, static_cast<std::uint32_t>(keys_.size()), 0},
@@ -209,6 +210,18 @@ keyStates::state keyStates::childOf(state s, unsigned char c) {
 }
 
 void keyStates::makeChildren(state s) {
+    // A run that makes more than some thousands of states may make many:
+    // copying the lists as they grow would cost more than the states they
+    // hold, so room is then made once for as many as the keys can have,
+    // which is only touched where used. Few states stay in little room.
+    constexpr std::size_t mostChildren = 256;
+    constexpr std::size_t some = 8192;
+    if (hot_.capacity() - hot_.size() < mostChildren) {
+        const std::size_t room = hot_.size() < some ? 2 * hot_.capacity() : keys_.mostStates_;
+        hot_.reserve(std::max(room, hot_.size() + mostChildren));
+        cold_.reserve(hot_.capacity());
+        edges_.reserve(hot_.capacity());
+    }
     const auto first = static_cast<state>(hot_.size());
     auto make = [&](unsigned char c, keyAutomaton::keyRange range) {
         hot_.push_back({0, noChildren, 0, false, unknown, unknown, unknownKey});

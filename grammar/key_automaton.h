@@ -61,6 +61,8 @@ class keyAutomaton {
     std::vector<std::uint32_t> order_;
     std::vector<keyRange> firstChars_;
     std::size_t longestKey_ = 0;
+    // One for each character of the keys, and the root.
+    std::size_t mostStates_ = 1;
 };
 
 // The states of one run's automaton, made as they are first reached.
