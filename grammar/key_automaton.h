@@ -37,7 +37,7 @@ class keyAutomaton {
   private:
     friend class keyStates;
 
-    // The keys that have read the same last characters, and how many.
+    // The keys that share their last `depth` characters.
     struct keyRange {
         std::uint32_t from; // in order_
         std::uint32_t to;
