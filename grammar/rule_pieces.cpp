@@ -69,10 +69,19 @@ keyGroups groupKeys(const std::vector<std::string_view>& keys, const std::array<
 } // namespace
 
 std::array<bool, 256> charactersIn(std::string_view text, const std::array<bool, 256>& wanted) {
-    // A stretch at a time: looking for each character as it is read would
-    // cost a branch for each.
-    constexpr std::size_t stretch = 4096;
     std::array<bool, 256> present{};
+    // A few characters are each searched for, which skips through the
+    // text many bytes at a time, and stops at the first of each.
+    constexpr int fewSearched = 16;
+    if (std::count(wanted.begin(), wanted.end(), true) <= fewSearched) {
+        for (std::size_t c = 0; c < 256; ++c) {
+            present[c] = wanted[c] && text.find(static_cast<char>(c)) != std::string_view::npos;
+        }
+        return present;
+    }
+    // Otherwise a stretch at a time: looking for each character as it is
+    // read would cost a branch for each.
+    constexpr std::size_t stretch = 4096;
     for (std::size_t from = 0; from < text.size(); from += stretch) {
         for (char c : text.substr(from, stretch)) {
             present[static_cast<unsigned char>(c)] = true;
