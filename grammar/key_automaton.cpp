@@ -332,12 +332,16 @@ void keyWindow::fill(std::size_t position) {
     const std::size_t to = position + std::min(width_, text_.size() - position);
     const std::size_t readFrom = to + std::min(longestKey_, text_.size() - to);
     found_.resize(to - position);
+    // As locals, which the states made on the way cannot move, they need
+    // not be read again after each.
+    const auto* text = reinterpret_cast<const unsigned char*>(text_.data());
+    std::int32_t* found = found_.data();
     keyStates::state at = keyStates::root;
     for (std::size_t q = readFrom; q > to; --q) {
-        at = states_.next(at, static_cast<unsigned char>(text_[q - 1]));
+        at = states_.next(at, text[q - 1]);
     }
     for (std::size_t q = to; q > position; --q) {
-        at = states_.next(at, static_cast<unsigned char>(text_[q - 1]));
-        found_[q - 1 - position] = states_.firstKey(at);
+        at = states_.next(at, text[q - 1]);
+        found[q - 1 - position] = states_.firstKey(at);
     }
 }
