@@ -61,6 +61,18 @@ std::string manyLongKeysOfItsCharacters(std::size_t n) {
     return text;
 }
 
+// The same keys over a text made of their characters in runs that lead
+// deep into them, some far enough to match: a run reaches new states of
+// the automaton at nearly every character.
+std::string manyLongKeysInItsText(std::size_t n) {
+    std::string text;
+    for (std::size_t run = 0; text.size() < n; ++run) {
+        text += std::string(985 + run % 7, 'a') + std::to_string(1000 + run * 7 % 1000);
+    }
+    text.resize(n);
+    return manyLongKeys(0) + text;
+}
+
 // Eight keys of about 300 "a" and a "b".
 std::string eightLongKeys(std::size_t n) {
     std::string text = "{";
@@ -78,6 +90,16 @@ std::string manyKeysWithoutBlock(std::size_t n) {
         text += "a" + std::to_string(1000 + i) + ":b;";
     }
     return text + std::string(n, 'a');
+}
+
+// The same rules over a text that has every character of their keys, so
+// that they must be looked for.
+std::string manyKeysWithoutBlockOfItsCharacters(std::size_t n) {
+    std::string text = manyKeysWithoutBlock(0);
+    for (std::size_t i = 0; i < n; ++i) {
+        text += i % 10 == 9 ? static_cast<char>('0' + i / 10 % 10) : 'a';
+    }
+    return text;
 }
 
 // From `start`, or from the first of the n characters after the rules when
@@ -115,11 +137,17 @@ void BM_manyLongKeys(benchmark::State& state) {
 void BM_manyLongKeysOfItsCharacters(benchmark::State& state) {
     rewriteFamily(state, manyLongKeysOfItsCharacters);
 }
+void BM_manyLongKeysInItsText(benchmark::State& state) {
+    rewriteFamily(state, manyLongKeysInItsText);
+}
 void BM_eightLongKeys(benchmark::State& state) {
     rewriteFamily(state, eightLongKeys);
 }
 void BM_manyKeysWithoutBlock(benchmark::State& state) {
     rewriteFamily(state, manyKeysWithoutBlock, true);
+}
+void BM_manyKeysWithoutBlockOfItsCharacters(benchmark::State& state) {
+    rewriteFamily(state, manyKeysWithoutBlockOfItsCharacters, true);
 }
 
 // A click on a 40-character branch at the front of a 5.7 M-character text:
@@ -163,8 +191,10 @@ BENCHMARK(BM_endWords)->Apply(familySizes);
 BENCHMARK(BM_bushWithEndWord)->Apply(familySizes);
 BENCHMARK(BM_manyLongKeys)->Apply(familySizes);
 BENCHMARK(BM_manyLongKeysOfItsCharacters)->Apply(familySizes);
+BENCHMARK(BM_manyLongKeysInItsText)->Apply(familySizes);
 BENCHMARK(BM_eightLongKeys)->Apply(familySizes);
 BENCHMARK(BM_manyKeysWithoutBlock)->Apply(familySizes);
+BENCHMARK(BM_manyKeysWithoutBlockOfItsCharacters)->Apply(familySizes);
 BENCHMARK(BM_shortBranchClick)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_shortBranchCopyOfText)->Unit(benchmark::kMillisecond)->UseRealTime();
 

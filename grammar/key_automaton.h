@@ -8,9 +8,18 @@
 // window of positions at a time, from a little past the window's end, since
 // no key reaches further than its own length.
 //
+// Only the states a run reaches are made, as it reaches them: making them
+// all would cost as much as every character of the keys, where a text often
+// leads a few characters into them. What all runs share is made once: the
+// keys sorted by their reversals, so that the keys under a state are a range
+// of them, and the states one character deep.
+//
 //     keyAutomaton keys({"ab", "a"});
 //     keyWindow window(keys, text);
 //     int first = window.firstKeyAt(position); // -1 when none begins there
+//
+// Threads: a keyAutomaton is only read once made; each thread keeps its own
+// keyWindow, which makes its own states.
 #pragma once
 
 #include <cstdint>
@@ -19,34 +28,117 @@
 
 class keyAutomaton {
   public:
-    // Keys must not be empty; their order is that of `keys`.
+    // Keys must not be empty and must outlive the automaton; their order is
+    // that of `keys`.
     explicit keyAutomaton(const std::vector<std::string_view>& keys);
 
     std::size_t longestKey() const { return longestKey_; }
 
   private:
-    friend class keyWindow;
+    friend class keyStates;
+
+    // The keys that share their last `depth` characters.
+    struct keyRange {
+        std::uint32_t from; // in order_
+        std::uint32_t to;
+        std::uint32_t depth;
+    };
+    unsigned char charAt(std::uint32_t ordered, std::uint32_t depth) const {
+        const std::string_view key = keys_[order_[ordered]];
+        return static_cast<unsigned char>(key[key.size() - 1 - depth]);
+    }
+    bool endsAt(std::uint32_t ordered, std::uint32_t depth) const {
+        return keys_[order_[ordered]].size() == depth;
+    }
+    // The next characters of the keys in `range`, each with its keys, in
+    // the order of the characters; keys that end there are left out.
+    template <class each> void forEachNext(keyRange range, each&& take) const;
+    void sortReversed();
+
+    std::vector<std::string_view> keys_;
+    // Indices of keys_ sorted by their reversals; of equal keys the first
+    // in their order comes first, and a key before those it is a suffix of.
+    std::vector<std::uint32_t> order_;
+    std::vector<keyRange> firstChars_;
+    std::size_t longestKey_ = 0;
+    // One for each character of the keys, and the root.
+    std::size_t mostStates_ = 1;
+};
+
+// The states of one run's automaton, made as they are first reached.
+class keyStates {
+  public:
     using state = std::uint32_t;
     static constexpr state root = 0;
 
-    state step(state from, unsigned char c) const;
-    // Most of a text that no key matches is read at the root.
-    state next(state from, unsigned char c) const {
-        return from == root ? fromRoot_[c] : step(from, c);
-    }
+    explicit keyStates(const keyAutomaton& keys);
 
-    // States in breadth-first order; the characters of the edges of state s
-    // are edges_[firstEdge_[s] .. firstEdge_[s + 1]), sorted. Every state but
-    // the root is reached by one edge, made just before it: edge e leads to
-    // state e + 1.
-    std::vector<std::uint32_t> firstEdge_;
-    std::vector<unsigned char> edges_;
-    std::vector<state> fallback_;
+    // Most of a text that no key matches is read at the root, and most
+    // other states are left by the character they were last left by.
+    state next(state from, unsigned char c) {
+        if (from == root) {
+            return fromRoot_[c];
+        }
+        const hotState& here = hot_[from];
+        return here.lastChar == c && here.lastNext != unknown ? here.lastNext : step(from, c);
+    }
     // The first key, in their order, that is a suffix of what the state has
     // read; -1 for none.
-    std::vector<std::int32_t> firstKey_;
+    std::int32_t firstKey(state s) {
+        const std::int32_t known = hot_[s].firstKey;
+        return known != unknownKey ? known : findFirstKey(s);
+    }
+
+  private:
+    static constexpr std::uint32_t unknown = 0xFFFFFFFF;
+    static constexpr std::int32_t unknownKey = -2;
+
+    // What a run reads of a state at each step. The children of a state are
+    // made together, in the order of their characters, once it is first
+    // asked for one: state s is reached by the character edges_[s - 1].
+    struct hotState {
+        std::uint32_t firstChild;
+        std::uint16_t children; // noChildren until they are made
+        unsigned char lastChar; // the last character read here, and where
+        bool charsKnown;        // of its coldState
+        state lastNext;         // it led (unknown before the first)
+        state fallback;         // unknown until it is asked for
+        std::int32_t firstKey;  // unknownKey until it is asked for
+    };
+    static constexpr std::uint16_t noChildren = 0xFFFF;
+
+    state step(state from, unsigned char c);
+    static std::uint64_t charBit(unsigned char c) { return std::uint64_t{1} << (c & 63); }
+    std::uint64_t chainChars(state s);
+    // The child of `s` for `c`, or root for none.
+    state childOf(state s, unsigned char c);
+    void makeChildren(state s);
+    state fallback(state s) {
+        const state known = hot_[s].fallback;
+        return known != unknown ? known : findFallback(s);
+    }
+    state findFallback(state s);
+    std::int32_t findFirstKey(state s);
+
+    const keyAutomaton& keys_;
+    std::vector<hotState> hot_;
+    // What making children and fallbacks reads of a state.
+    struct coldState {
+        keyAutomaton::keyRange keys;
+        state parent;
+        std::uint64_t chainChars; // once charsKnown
+    };
+    std::vector<coldState> cold_;
+    std::vector<unsigned char> edges_;
     state fromRoot_[256];
-    std::size_t longestKey_ = 0;
+    // States whose fallback waits on another's, with where each has looked.
+    struct pending {
+        state s;
+        state at;
+    };
+    std::vector<pending> pending_;
+    std::vector<state> waiting_;
+    std::vector<state> masking_;
 };
 
 // The answers for one text, computed a window at a time. Each thread keeps
@@ -66,7 +158,8 @@ class keyWindow {
   private:
     void fill(std::size_t position);
 
-    const keyAutomaton& keys_;
+    keyStates states_;
+    std::size_t longestKey_;
     std::string_view text_;
     std::size_t width_;
     std::size_t from_ = 0;

@@ -78,9 +78,9 @@ class liveText {
         const std::size_t split = done_.size();
         if (from < split) {
             const places& done = inDone_[which];
-            auto found = std::lower_bound(done.begin(), done.end(), from);
-            if (found != done.end()) {
-                return *found;
+            const std::size_t found = firstFrom(done, doneHints_[which], from);
+            if (found != done.size()) {
+                return done[found];
             }
             from = split;
         }
@@ -89,9 +89,9 @@ class liveText {
         }
         const std::size_t inOld = front_ + (from - split);
         const places& rest = inOld_[which];
-        auto found = std::lower_bound(rest.begin(), rest.end(), inOld);
-        if (found != rest.end()) {
-            return split + (*found - front_);
+        const std::size_t found = firstFrom(rest, oldHints_[which], inOld);
+        if (found != rest.size()) {
+            return split + (rest[found] - front_);
         }
         const std::size_t next = scanOldFor(which, inOld);
         return next == noPosition ? noPosition : split + (next - front_);
@@ -137,16 +137,22 @@ class liveText {
         return static_cast<unsigned char>(c);
     }
     int here() const { return static_cast<unsigned char>(old_[front_ + kept_]); }
+    // What is left to be examined, which every match lies in.
+    std::string_view rest() const { return old_.substr(front_ + kept_); }
 
     bool restBeginsWith(std::string_view word) const {
         return old_.substr(front_ + kept_, word.size()) == word;
     }
 
     std::string read(ruleSpan span) const {
+        std::string piece;
+        piece.reserve(std::min(span.length, size() - span.start));
+        readInto(piece, span);
+        return piece;
+    }
+    void readInto(std::string& piece, ruleSpan span) const {
         const std::size_t length = std::min(span.length, size() - span.start);
         const std::size_t split = done_.size();
-        std::string piece;
-        piece.reserve(length);
         if (span.start < split) {
             const std::size_t fromDone = std::min(length, split - span.start);
             piece.append(done_, span.start, fromDone);
@@ -154,7 +160,6 @@ class liveText {
         } else {
             piece.append(old_.substr(front_ + (span.start - split), length));
         }
-        return piece;
     }
 
     [[gnu::noinline]] void replace(std::size_t keyLength, std::string_view value) {
@@ -195,6 +200,32 @@ class liveText {
     }
 
   private:
+    // The first place in `list` at or after `from`, looked for from where
+    // the last search there ended: a walk through many rules searches a
+    // little further each time.
+    static std::size_t firstFrom(const places& list, std::size_t& hint, std::size_t from) {
+        std::size_t low = std::min(hint, list.size());
+        std::size_t high = list.size();
+        if (low > 0 && list[low - 1] >= from) {
+            high = low;
+            low = 0;
+        } else if (low < list.size() && list[low] < from) {
+            std::size_t stride = 1;
+            while (list.size() - low > stride && list[low + stride] < from) {
+                low += stride;
+                stride *= 2;
+            }
+            high = std::min(list.size(), low + stride);
+        } else {
+            high = low;
+        }
+        hint = static_cast<std::size_t>(
+            std::lower_bound(list.begin() + static_cast<std::ptrdiff_t>(low),
+                             list.begin() + static_cast<std::ptrdiff_t>(high), from) -
+            list.begin());
+        return hint;
+    }
+
     // Grows the new text by doubling, but never past the limit: the limit is
     // what may be asked for.
     void makeRoom(std::size_t needed) {
@@ -266,6 +297,9 @@ class liveText {
     mutable std::array<std::size_t, 4> scannedTo_{};
     // The first place in each list of inOld_ that may still be kept.
     std::array<std::size_t, 4> nextInOld_{};
+    // Where the last search in each list ended.
+    mutable std::array<std::size_t, 4> doneHints_{};
+    mutable std::array<std::size_t, 4> oldHints_{};
     // The place of each structural character in `structural`, or none.
     static constexpr char none = -1;
     std::array<char, 256> whichOf_;
@@ -380,7 +414,8 @@ class liveFinder {
     static constexpr std::size_t mostForAutomaton = std::size_t{1} << 20;
 
     struct manyKeys {
-        std::vector<std::string> keys;
+        std::string chars; // the keys one after the other
+        std::vector<std::string_view> keys;
         std::vector<int> indices;
         std::array<bool, 256> firsts{};
         std::unique_ptr<keyAutomaton> automaton;
@@ -392,7 +427,7 @@ class liveFinder {
             return;
         }
         manyKeys many;
-        std::size_t total = 0;
+        std::vector<std::size_t> ends;
         const int first = settled_.keys.reached;
         for (int index = first; index < count_; ++index) {
             const auto slot = static_cast<std::size_t>(index - first);
@@ -401,25 +436,63 @@ class liveFinder {
             }
             const liveKey key = keys_[slot];
             if (key.ended || key.first >= 0) {
-                many.keys.push_back(key.ended ? std::string(endWord) : text_.read(key.span));
-                many.indices.push_back(index);
-                many.firsts[static_cast<unsigned char>(many.keys.back()[0])] = true;
-                total += many.keys.back().size();
-                if (total > mostForAutomaton) {
+                if (key.ended) {
+                    many.chars += endWord;
+                } else {
+                    text_.readInto(many.chars, key.span);
+                }
+                if (many.chars.size() > mostForAutomaton) {
                     return;
                 }
+                ends.push_back(many.chars.size());
+                many.indices.push_back(index);
             }
             if (key.ended || key.wrapped) {
                 break;
             }
         }
-        if (many.keys.size() < static_cast<std::size_t>(fewestForAutomaton)) {
+        if (ends.size() < static_cast<std::size_t>(fewestForAutomaton)) {
             return;
         }
-        const std::vector<std::string_view> views(many.keys.begin(), many.keys.end());
-        many.automaton = std::make_unique<keyAutomaton>(views);
+        // The automaton keeps views of the keys: made where they stay.
         many_.emplace(std::move(many));
-        many_->window.emplace(*many_->automaton, old_);
+        keepThoseThatMayOccur(*many_, ends);
+        if (!many_->keys.empty()) {
+            many_->automaton = std::make_unique<keyAutomaton>(many_->keys);
+            many_->window.emplace(*many_->automaton, old_);
+        }
+    }
+
+    // Keys with a character that the rest of the text lacks never match, so
+    // the first that does is the same without them; often none is left.
+    void keepThoseThatMayOccur(manyKeys& many, const std::vector<std::size_t>& ends) {
+        if (!present_) {
+            // Every later rest is a part of this one.
+            rest_ = text_.rest();
+        }
+        std::array<bool, 256> wanted{};
+        for (char c : many.chars) {
+            wanted[static_cast<unsigned char>(c)] = true;
+        }
+        bool more = !present_;
+        for (std::size_t c = 0; c < 256; ++c) {
+            more = more || (wanted[c] && !lookedFor_[c]);
+            lookedFor_[c] = lookedFor_[c] || wanted[c];
+        }
+        if (more) {
+            present_ = charactersIn(rest_, lookedFor_);
+        }
+        many.keys.reserve(ends.size());
+        std::size_t kept = 0;
+        for (std::size_t i = 0, start = 0; i < ends.size(); start = ends[i++]) {
+            const std::string_view key(many.chars.data() + start, ends[i] - start);
+            if (mayOccur(key, *present_, rest_.size())) {
+                many.keys.push_back(key);
+                many.indices[kept++] = many.indices[i];
+                many.firsts[static_cast<unsigned char>(key[0])] = true;
+            }
+        }
+        many.indices.resize(kept);
     }
 
     // Walks the keys, as trying them would, and tells whether enough of them
@@ -498,6 +571,11 @@ class liveFinder {
     std::vector<liveKey> keys_;
     std::optional<manyKeys> many_;
     bool manyTried_ = false;
+    // The characters of the rest of the text when keys were first read from
+    // it, of those that keys have had.
+    std::string_view rest_;
+    std::array<bool, 256> lookedFor_{};
+    std::optional<std::array<bool, 256>> present_;
     // Some character is quiet between the keys of many_.
     bool windowed_ = false;
     walkPlace lastKey_{};

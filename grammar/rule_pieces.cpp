@@ -27,18 +27,25 @@ struct keyGroups {
     bool needAutomaton = false;
 };
 
-std::array<bool, 256> presentIn(std::string_view text) {
-    std::array<bool, 256> present{};
-    for (char c : text) {
-        present[static_cast<unsigned char>(c)] = true;
+// The characters of the keys, where reading them costs less than reading
+// the text; else all.
+std::array<bool, 256> charactersWanted(const std::vector<std::string_view>& keys,
+                                       std::string_view text) {
+    std::array<bool, 256> wanted{};
+    std::size_t length = 0;
+    for (std::string_view key : keys) {
+        length += key.size();
     }
-    return present;
-}
-
-bool mayOccur(std::string_view key, const std::array<bool, 256>& present, std::size_t room) {
-    return key.size() <= room && std::all_of(key.begin(), key.end(), [&](char c) {
-               return present[static_cast<unsigned char>(c)];
-           });
+    if (length >= text.size()) {
+        wanted.fill(true);
+        return wanted;
+    }
+    for (std::string_view key : keys) {
+        for (char c : key) {
+            wanted[static_cast<unsigned char>(c)] = true;
+        }
+    }
+    return wanted;
 }
 
 // With `present`, keys that cannot begin anywhere in `room` characters with
@@ -110,6 +117,41 @@ constexpr ownTables takingThemselves = makeOwnTables();
 
 } // namespace
 
+std::array<bool, 256> charactersIn(std::string_view text, const std::array<bool, 256>& wanted) {
+    std::array<bool, 256> present{};
+    // A few characters are each searched for, which skips through the
+    // text many bytes at a time, and stops at the first of each.
+    constexpr int fewSearched = 16;
+    if (std::count(wanted.begin(), wanted.end(), true) <= fewSearched) {
+        for (std::size_t c = 0; c < 256; ++c) {
+            present[c] = wanted[c] && text.find(static_cast<char>(c)) != std::string_view::npos;
+        }
+        return present;
+    }
+    // Otherwise a stretch at a time: looking for each character as it is
+    // read would cost a branch for each.
+    constexpr std::size_t stretch = 4096;
+    for (std::size_t from = 0; from < text.size(); from += stretch) {
+        for (char c : text.substr(from, stretch)) {
+            present[static_cast<unsigned char>(c)] = true;
+        }
+        bool all = true;
+        for (std::size_t c = 0; c < 256; ++c) {
+            all = all && (present[c] || !wanted[c]);
+        }
+        if (all) {
+            break;
+        }
+    }
+    return present;
+}
+
+bool mayOccur(std::string_view key, const std::array<bool, 256>& present, std::size_t room) {
+    return key.size() <= room && std::all_of(key.begin(), key.end(), [&](char c) {
+               return present[static_cast<unsigned char>(c)];
+           });
+}
+
 std::array<characterStep, 256> bracketSteps() {
     std::array<characterStep, 256> steps{};
     steps['['].depthChange = 1;
@@ -135,7 +177,7 @@ rulePieces::rulePieces(const std::vector<settledRule>& rules, std::string_view r
     }
     keyGroups groups = groupKeys(keys_, nullptr);
     if (groups.needAutomaton) {
-        const std::array<bool, 256> present = presentIn(rest);
+        const std::array<bool, 256> present = charactersIn(rest, charactersWanted(keys_, rest));
         groups = groupKeys(keys_, &present, rest.size());
     }
     bool anyAutomaton = false;

@@ -77,6 +77,13 @@ inline constexpr std::size_t longestInWord = 7;
 // The depth changes of "[" and "]", and no piece alone.
 std::array<characterStep, 256> bracketSteps();
 
+// Which of the `wanted` characters `text` holds; the others are not looked
+// for, and the text is read only until all of those are found.
+std::array<bool, 256> charactersIn(std::string_view text, const std::array<bool, 256>& wanted);
+// Whether `key` can begin anywhere in `room` characters holding only the
+// `present` ones.
+bool mayOccur(std::string_view key, const std::array<bool, 256>& present, std::size_t room);
+
 class rulePieces {
   public:
     // Pieces are padded with this many bytes, so that a short piece can be

@@ -70,6 +70,34 @@ INSTANTIATE_TEST_SUITE_P(
                                   "{a]:x;}[xxa"}),
     printedRowName{});
 
+// Many keys, looked for all at once, after the keys with a character that
+// the rest of the text lacks are left out: one whose character the rest
+// holds only far on must still be found, among keys of a few characters and
+// of many.
+std::string manyKeysThenLongRest(int keys, const std::string& before, const std::string& after,
+                                 const std::string& last) {
+    std::string rules;
+    for (int i = 0; i < keys; ++i) {
+        rules += "ab" + std::string(1, static_cast<char>('d' + i)) + ":x;";
+    }
+    return before + rules + "ac:y;" + after + std::string(5000, 'a') + last;
+}
+
+INSTANTIATE_TEST_SUITE_P(ManyKeys, BranchRewrite,
+                         ::testing::Values(rewriteCase{"settled_keys_of_few_characters",
+                                                       manyKeysThenLongRest(12, "{", "}", "ac"), 0,
+                                                       manyKeysThenLongRest(12, "{", "}", "y")},
+                                           rewriteCase{"settled_keys_of_many_characters",
+                                                       manyKeysThenLongRest(20, "{", "}", "ac"), 0,
+                                                       manyKeysThenLongRest(20, "{", "}", "y")},
+                                           rewriteCase{"keys_read_from_the_text_of_few_characters",
+                                                       manyKeysThenLongRest(12, "", "", "ac"), 77,
+                                                       manyKeysThenLongRest(12, "", "", "y")},
+                                           rewriteCase{"keys_read_from_the_text_of_many_characters",
+                                                       manyKeysThenLongRest(20, "", "", "ac"), 125,
+                                                       manyKeysThenLongRest(20, "", "", "y")}),
+                         printedRowName{});
+
 // A rule with an empty key never matches; the next index is tried.
 INSTANTIATE_TEST_SUITE_P(
     EmptyKeys, BranchRewrite,
