@@ -313,6 +313,10 @@ class liveFinder {
                std::optional<keyWindow>& window, const settledRules& settled, int count)
         : text_(text), old_(old), settled_(settled), fixed_(pieces, old, window), count_(count) {}
 
+    // Asking where keys begin for four characters at once costs the loop
+    // more registers than it has.
+    static constexpr bool fourAtOnce = false;
+
     // A key or value read from the text may take any character that the
     // text has not shown to be quiet.
     const characterStep& step(unsigned char c) const { return text_.quietStep(c); }

@@ -5,6 +5,8 @@
 // to its two helpers, so that the same loop measures, writes, and rewrites
 // a text whose rules change under it:
 //
+//     finder::fourAtOnce                   whether most characters are so plain
+//                                          that four are taken at once
 //     finder.depthChange(c, position), .chars(c), .length(c)  for most
 //                                          characters, c's depth change and the
 //                                          piece it takes (see stepWords); others
@@ -49,7 +51,7 @@ runEnd rewriteRun(std::string_view text, std::size_t position, std::size_t limit
         // cost of a rewrite; four at a time, where all are plain, as any one
         // sent on takes its depth, or all that follow, below 0.
         unsigned char c;
-        if (limit - position >= 4) {
+        if (finder::fourAtOnce && limit - position >= 4) {
             const auto c0 = static_cast<unsigned char>(chars[position]);
             const auto c1 = static_cast<unsigned char>(chars[position + 1]);
             const auto c2 = static_cast<unsigned char>(chars[position + 2]);

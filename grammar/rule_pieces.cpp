@@ -185,6 +185,10 @@ rulePieces::rulePieces(const std::vector<settledRule>& rules, std::string_view r
     for (const keyGroup& keyGroup : groups.groups) {
         const std::size_t c = keyGroup.first;
         const std::vector<std::uint32_t>& group = keyGroup.rules;
+        // The rules left out of the groups never match first.
+        for (std::uint32_t rule : group) {
+            allSettled_ = allSettled_ && ofRule_[rule].settled;
+        }
         std::fill(firsts_.begin() + static_cast<std::ptrdiff_t>(before) + 1,
                   firsts_.begin() + static_cast<std::ptrdiff_t>(c) + 2,
                   static_cast<std::uint32_t>(compared_.size()));
@@ -250,7 +254,6 @@ void rulePieces::addRule(const settledRule& rule) {
         std::memcpy(&word.mask, mask, 8);
     }
     words_.push_back(word);
-    allSettled_ = allSettled_ && rule.valueSettled;
     longestPiece_ = std::max(longestPiece_, rule.value.size());
 }
 

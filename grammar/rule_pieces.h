@@ -96,7 +96,8 @@ class rulePieces {
     rulePieces(const rulePieces&) = delete;
     rulePieces& operator=(const rulePieces&) = delete;
 
-    // No rule's value needs to be looked up.
+    // No value needs to be looked up: every rule whose value would be
+    // is one that can never match first.
     bool allSettled() const { return allSettled_; }
     // Some keys are found by the automaton: runs need an automatonFinder.
     bool usesAutomaton() const { return automaton_ != nullptr; }
@@ -139,6 +140,8 @@ class rulePieces {
 // by the caller.
 class pieceFinder {
   public:
+    static constexpr bool fourAtOnce = true;
+
     pieceFinder(const rulePieces& pieces, std::string_view text, std::optional<keyWindow>& window);
 
     const characterStep& step(unsigned char c) const { return pieces_.steps_[c]; }

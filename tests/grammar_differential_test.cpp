@@ -187,7 +187,10 @@ TEST(GrammarAgainstReference, ValuesThatReachIntoTheRewrittenText) {
           // Values that are the very key they replace, before and after
           // ones that change the text the later walks read.
           "{a:ab;}xend;end;aend;a;end;", "x}:x};}x}x}a", "{a:a;b:bb;}abab;aab",
-          "{a:a;}a;end;a:end;"}) {
+          "{a:a;}a;end;a:end;",
+          // A key whose value is read from the text, behind an earlier key
+          // of its first character alone, which always matches first.
+          "{a:a[+b]a;e:e[e];}a[+b]e;end:", "{e:f;}xeend;end:", "{en:x;e:y;}enend;end:"}) {
         expectSameLookups(text);
         expectSameRewrites(text);
     }
