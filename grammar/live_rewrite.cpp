@@ -433,6 +433,12 @@ class liveFinder {
         manyKeys many;
         std::vector<std::size_t> ends;
         const int first = settled_.keys.reached;
+        // Room for the keys of an ordinary block at once; more grow.
+        constexpr int fewKeys = 4096;
+        const auto room = static_cast<std::size_t>(std::min(count_ - first, fewKeys));
+        keys_.reserve(room);
+        ends.reserve(room);
+        many.indices.reserve(room);
         for (int index = first; index < count_; ++index) {
             const auto slot = static_cast<std::size_t>(index - first);
             if (slot == keys_.size()) {
