@@ -152,7 +152,10 @@ keyStates::keyStates(const keyAutomaton& keys) : keys_(keys) {
 }
 
 keyStates::state keyStates::step(state from, unsigned char c) {
-    state next = childOf(from, c);
+    state next = tailChild(from, c);
+    if (next == unknown) {
+        next = childOf(from, c);
+    }
     if (next == root) {
         next = fromRoot_[c];
         // Each fallback reads one character less: the steps back are paid
@@ -209,7 +212,49 @@ keyStates::state keyStates::childOf(state s, unsigned char c) {
     return root;
 }
 
-void keyStates::makeChildren(state s) {
+// A run that leads deep into one key makes a state for each character it
+// reads: that state is made here at once, with its fallback and first key,
+// where its parent falls back to the root, as it mostly does. Unknown where
+// it is not such a state.
+keyStates::state keyStates::tailChild(state from, unsigned char c) {
+    if (hot_[from].children != noChildren || hot_[from].fallback != root) {
+        return unknown;
+    }
+    const keyAutomaton::keyRange keys = cold_[from].keys;
+    if (keys.to - keys.from != 1 || keys_.endsAt(keys.from, keys.depth) ||
+        keys_.charAt(keys.from, keys.depth) != c) {
+        return unknown;
+    }
+    makeRoom();
+    const state fallsTo = fromRoot_[c];
+    const state child = addState(c, {keys.from, keys.to, keys.depth + 1}, from, fallsTo);
+    hot_[from].firstChild = child;
+    hot_[from].children = 1;
+    if (const std::int32_t known = hot_[fallsTo].firstKey; known != unknownKey) {
+        hot_[child].firstKey = withOwnKey(child, known);
+    }
+    return child;
+}
+
+// Field by field: a whole state built aside and copied in waits on the
+// stores that built it, which costs runs that lead deep a third of their
+// time. Room must have been made.
+keyStates::state keyStates::addState(unsigned char c, keyAutomaton::keyRange keys, state parent,
+                                     state fallsTo) {
+    const auto s = static_cast<state>(hot_.size());
+    hotState& here = hot_.emplace_back();
+    here.children = noChildren;
+    here.lastNext = unknown;
+    here.fallback = fallsTo;
+    here.firstKey = unknownKey;
+    coldState& there = cold_.emplace_back();
+    there.keys = keys;
+    there.parent = parent;
+    edges_.push_back(c);
+    return s;
+}
+
+void keyStates::makeRoom() {
     // A run that makes more than some thousands of states may make many:
     // copying the lists as they grow would cost more than the states they
     // hold, so room is then made once for as many as the keys can have,
@@ -222,11 +267,13 @@ void keyStates::makeChildren(state s) {
         cold_.reserve(hot_.capacity());
         edges_.reserve(hot_.capacity());
     }
+}
+
+void keyStates::makeChildren(state s) {
+    makeRoom();
     const auto first = static_cast<state>(hot_.size());
     auto make = [&](unsigned char c, keyAutomaton::keyRange range) {
-        hot_.push_back({0, noChildren, 0, false, unknown, unknown, unknownKey});
-        cold_.push_back({range, s, 0});
-        edges_.push_back(c);
+        addState(c, range, s, unknown);
     };
     const keyAutomaton::keyRange keys = cold_[s].keys;
     // Past the characters keys share, one key goes on alone.
@@ -302,8 +349,13 @@ keyStates::state keyStates::findFallback(state s) {
 }
 
 // A state's first key is its own or that of its fallback, whichever comes
-// first; the fallbacks not known yet are walked down to one that is.
+// first; the fallbacks not known yet are walked down to one that is. Mostly
+// the fallback's is known: a run that leads deep reaches each state from
+// one it read just before.
 std::int32_t keyStates::findFirstKey(state s) {
+    if (const std::int32_t known = hot_[fallback(s)].firstKey; known != unknownKey) {
+        return hot_[s].firstKey = withOwnKey(s, known);
+    }
     state at = s;
     while (hot_[at].firstKey == unknownKey) {
         waiting_.push_back(at);
@@ -312,14 +364,19 @@ std::int32_t keyStates::findFirstKey(state s) {
     std::int32_t known = hot_[at].firstKey;
     for (; !waiting_.empty(); waiting_.pop_back()) {
         const state waiting = waiting_.back();
-        const keyAutomaton::keyRange range = cold_[waiting].keys;
-        if (keys_.endsAt(range.from, range.depth)) {
-            const auto own = static_cast<std::int32_t>(keys_.order_[range.from]);
-            known = known < 0 ? own : std::min(known, own);
-        }
+        known = withOwnKey(waiting, known);
         hot_[waiting].firstKey = known;
     }
     return known;
+}
+
+std::int32_t keyStates::withOwnKey(state s, std::int32_t known) const {
+    const keyAutomaton::keyRange range = cold_[s].keys;
+    if (!keys_.endsAt(range.from, range.depth)) {
+        return known;
+    }
+    const auto own = static_cast<std::int32_t>(keys_.order_[range.from]);
+    return known < 0 ? own : std::min(known, own);
 }
 
 keyWindow::keyWindow(const keyAutomaton& keys, std::string_view text)

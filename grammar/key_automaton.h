@@ -113,12 +113,18 @@ class keyStates {
     // The child of `s` for `c`, or root for none.
     state childOf(state s, unsigned char c);
     void makeChildren(state s);
+    state tailChild(state from, unsigned char c);
+    // Room for the most children a state can have.
+    void makeRoom();
+    state addState(unsigned char c, keyAutomaton::keyRange keys, state parent, state fallsTo);
     state fallback(state s) {
         const state known = hot_[s].fallback;
         return known != unknown ? known : findFallback(s);
     }
     state findFallback(state s);
     std::int32_t findFirstKey(state s);
+    // The first of `known` and the key that ends at `s`, if one does.
+    std::int32_t withOwnKey(state s, std::int32_t known) const;
 
     const keyAutomaton& keys_;
     std::vector<hotState> hot_;

@@ -81,6 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
         keysCase{"fallbacks_of_a_long_chain",
                  {repeated("ab", 40) + "c", "abab", "bc"},
                  repeated("ab", 60) + "c" + repeated("ab", 39) + "c"},
+        // One key lies below "ba", reversed, whose fallback holds another.
+        keysCase{"one_key_deep_past_another", {"xab", "a"}, "xabab"},
         keysCase{"long_keys_over_a_long_run",
                  {std::string(300, 'a') + "b", std::string(301, 'a')},
                  std::string(1000, 'a') + "b" + std::string(400, 'a')},
