@@ -296,18 +296,8 @@ void keyStates::makeChildren(state s) {
 keyStates::state keyStates::findFallback(state s) {
     // Mostly the fallbacks on the way are known already.
     if (state at = hot_[cold_[s].parent].fallback; at != unknown) {
-        const unsigned char c = edges_[s - 1];
-        while (true) {
-            if (at == root) {
-                return hot_[s].fallback = fromRoot_[c];
-            }
-            if (const state child = childOf(at, c); child != root) {
-                return hot_[s].fallback = child;
-            }
-            if (hot_[at].fallback == unknown) {
-                break;
-            }
-            at = hot_[at].fallback;
+        if (const state found = fallbackThrough(at, edges_[s - 1]); found != unknown) {
+            return hot_[s].fallback = found;
         }
     }
     pending_.push_back({s, unknown});
@@ -327,25 +317,32 @@ keyStates::state keyStates::findFallback(state s) {
                 continue;
             }
         }
-        const unsigned char c = edges_[v - 1];
-        while (true) {
-            if (at == root) {
-                hot_[v].fallback = fromRoot_[c];
-                break;
-            }
-            if (const state child = childOf(at, c); child != root) {
-                hot_[v].fallback = child;
-                break;
-            }
-            if (hot_[at].fallback == unknown) {
-                pending_.back().at = at;
-                pending_.push_back({at, unknown});
-                break;
-            }
-            at = hot_[at].fallback;
+        if (const state found = fallbackThrough(at, edges_[v - 1]); found != unknown) {
+            hot_[v].fallback = found;
+        } else {
+            pending_.back().at = at;
+            pending_.push_back({at, unknown});
         }
     }
     return hot_[s].fallback;
+}
+
+// Down the fallbacks from `at` to the first with a child for `c`: that
+// child, or where `c` leads from the root. Unknown where a fallback on the
+// way is not known yet, with `at` left at that state.
+keyStates::state keyStates::fallbackThrough(state& at, unsigned char c) {
+    while (true) {
+        if (at == root) {
+            return fromRoot_[c];
+        }
+        if (const state child = childOf(at, c); child != root) {
+            return child;
+        }
+        if (hot_[at].fallback == unknown) {
+            return unknown;
+        }
+        at = hot_[at].fallback;
+    }
 }
 
 // A state's first key is its own or that of its fallback, whichever comes

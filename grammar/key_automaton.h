@@ -122,6 +122,7 @@ class keyStates {
         return known != unknown ? known : findFallback(s);
     }
     state findFallback(state s);
+    state fallbackThrough(state& at, unsigned char c);
     std::int32_t findFirstKey(state s);
     // The first of `known` and the key that ends at `s`, if one does.
     std::int32_t withOwnKey(state s, std::int32_t known) const;

@@ -162,7 +162,14 @@ class liveText {
         }
     }
 
+    // A value that is the very key it replaces leaves the text as it was:
+    // the key is kept, so nothing found in the text so far need be found
+    // again.
     [[gnu::noinline]] void replace(std::size_t keyLength, std::string_view value) {
+        if (value.size() == keyLength && old_.compare(front_ + kept_, keyLength, value) == 0) {
+            keep(keyLength);
+            return;
+        }
         catchUp();
         const std::size_t rest = old_.size() - front_ - keyLength;
         refuseLongerThan(limit_, checkedSum(done_.size(), value.size(), rest));
@@ -180,11 +187,6 @@ class liveText {
             quietDepthChanges_[c] = lookFurther;
         }
         quietChars_.clear();
-    }
-    // A value that is the very key it replaces leaves the text as it was,
-    // so nothing found in it so far need be found again.
-    bool replacesWithItself(std::size_t keyLength, std::string_view value) const {
-        return value.size() == keyLength && old_.compare(front_ + kept_, keyLength, value) == 0;
     }
     // Kept characters are only counted, and moved over in one piece before
     // the text next changes: until then the text reads the same, whether
@@ -596,13 +598,10 @@ class liveOutput {
     explicit liveOutput(liveText& text) : text_(&text) {}
 
     void put(const piece& found) {
-        const std::string_view value(found.from, found.length);
         if (found.rule < 0) {
             text_->keep();
-        } else if (text_->replacesWithItself(found.keyLength, value)) {
-            text_->keep(found.keyLength);
         } else {
-            text_->replace(found.keyLength, value);
+            text_->replace(found.keyLength, std::string_view(found.from, found.length));
         }
     }
     void putShort(const piece& found) { put(found); }
