@@ -14,6 +14,10 @@ namespace {
 
 constexpr std::string_view structural = "{}:;";
 constexpr std::string_view endWord = "end";
+// Beside its depth change, the mark of a character that takes itself but
+// where a key of the automaton begins: far from any depth and from
+// lookFurther, so that one test of the change tells the loop to ask.
+constexpr std::int64_t betweenKeys = std::int64_t{1} << 58;
 
 // Where one structural character stands, in increasing order.
 using places = std::vector<std::size_t>;
@@ -59,7 +63,7 @@ class liveText {
     // loop, which asks where the keys begin, but not alone.
     void markQuietBetweenKeys(unsigned char c) {
         if (quietDepthChanges_[c] == lookFurther) {
-            quietDepthChanges_[c] = quiet_[c].depthChange;
+            quietDepthChanges_[c] = quiet_[c].depthChange + betweenKeys;
             quietChars_.push_back(c);
         }
     }
@@ -188,10 +192,12 @@ class liveText {
         }
         quietChars_.clear();
     }
-    // Kept characters are only counted, and moved over in one piece before
-    // the text next changes: until then the text reads the same, whether
-    // they are moved or not, and the position is `kept_` past the front.
-    void keep(std::size_t count = 1) { kept_ += count; }
+    // Kept characters are moved over in one piece before the text next
+    // changes: until then the text reads the same, whether they are moved
+    // or not. The loop tells where it stands only where it asks, so that
+    // most characters cost it no store.
+    void keep(std::size_t count) { kept_ += count; }
+    void standAt(std::size_t position) { kept_ = position - front_; }
 
     // The kept characters go with the rest: where structural characters
     // stand no longer matters.
@@ -326,9 +332,12 @@ class liveFinder {
     // Characters that only keys of the automaton begin with are quiet but
     // where one of those keys begins.
     std::int64_t depthChange(unsigned char c, std::size_t position) {
-        const std::int64_t change = text_.quietDepthChange(c);
-        if (windowed_ && many_->firsts[c] && many_->window->keyBegins(position)) {
-            return change + lookFurther;
+        std::int64_t change = text_.quietDepthChange(c);
+        if (change >= betweenKeys / 2) {
+            change -= betweenKeys;
+            if (between_->keyBegins(position)) {
+                change += lookFurther;
+            }
         }
         return change;
     }
@@ -336,7 +345,10 @@ class liveFinder {
     std::uint64_t length(unsigned char) const { return 0; }
 
     // The step given is that of the quiet characters, not of the rules.
-    const piece& at(std::size_t position, const characterStep&) {
+    // Kept out of the loop, whose few registers hold the depth and the
+    // position only if the lookups are not inlined there.
+    [[gnu::noinline]] const piece& at(std::size_t position, const characterStep&) {
+        text_.standAt(position);
         const piece& found = fixed_.at(position);
         if (found.rule >= 0) {
             return found.settled
@@ -355,7 +367,7 @@ class liveFinder {
             quietIfAlone(c, found);
         } else if (many_ && fixed_.step(c).alone && found.rule < 0) {
             text_.markQuietBetweenKeys(c);
-            windowed_ = true;
+            between_ = &*many_->window;
         }
         return taken;
     }
@@ -372,7 +384,7 @@ class liveFinder {
             keys_.clear();
             many_.reset();
             manyTried_ = false;
-            windowed_ = false;
+            between_ = nullptr;
         }
         const int first = settled_.keys.reached;
         if (!manyTried_) {
@@ -588,8 +600,9 @@ class liveFinder {
     std::string_view rest_;
     std::array<bool, 256> lookedFor_{};
     std::optional<std::array<bool, 256>> present_;
-    // Some character is quiet between the keys of many_.
-    bool windowed_ = false;
+    // Where the keys of many_ begin, once some character is quiet between
+    // them.
+    keyWindow* between_ = nullptr;
     walkPlace lastKey_{};
 };
 
@@ -597,15 +610,15 @@ class liveOutput {
   public:
     explicit liveOutput(liveText& text) : text_(&text) {}
 
+    // Only replacements need be told: the text learns where the loop
+    // stands from the finder, which is asked first.
     void put(const piece& found) {
-        if (found.rule < 0) {
-            text_->keep();
-        } else {
+        if (found.rule >= 0) {
             text_->replace(found.keyLength, std::string_view(found.from, found.length));
         }
     }
-    void putShort(const piece& found) { put(found); }
-    void putWord(std::uint64_t, std::size_t) { text_->keep(); }
+    void putShort(const piece&) {}
+    void putWord(std::uint64_t, std::size_t) {}
 
   private:
     liveText* text_;
