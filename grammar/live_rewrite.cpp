@@ -5,10 +5,15 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -38,15 +43,8 @@ class liveText {
         }
         done_.reserve(text.size());
         done_.assign(text.substr(0, start));
-        // Structural characters are few: each is searched for on its own.
-        const std::string_view before = text.substr(0, start);
-        for (std::size_t which = 0; which < structural.size(); ++which) {
-            for (std::size_t i = before.find(structural[which]); i != std::string_view::npos;
-                 i = before.find(structural[which], i + 1)) {
-                inDone_[which].push_back(i);
-            }
-            scannedTo_[which] = start;
-        }
+        listBefore(text.substr(0, start));
+        scannedTo_.fill(start);
     }
 
     std::size_t size() const { return done_.size() + (old_.size() - front_); }
@@ -148,6 +146,22 @@ class liveText {
         return old_.substr(front_ + kept_, word.size()) == word;
     }
 
+    // The characters of `span` where they stand, while the text does not
+    // change; a span across the position of the last change is copied into
+    // `copies`, whose strings do not move.
+    std::string_view view(ruleSpan span, std::deque<std::string>& copies) const {
+        const std::size_t length = std::min(span.length, size() - span.start);
+        const std::size_t split = done_.size();
+        if (span.start >= split) {
+            return old_.substr(front_ + (span.start - split), length);
+        }
+        if (length <= split - span.start) {
+            return std::string_view(done_).substr(span.start, length);
+        }
+        copies.push_back(read(span));
+        return copies.back();
+    }
+
     std::string read(ruleSpan span) const {
         std::string piece;
         piece.reserve(std::min(span.length, size() - span.start));
@@ -208,10 +222,47 @@ class liveText {
     }
 
   private:
+    // guarded by bench/grammar_families_bench.cpp: BM_manyKeysWithoutBlock
+    // All four kinds in one pass, sixteen characters at a time: rules
+    // before the start put one in nearly every few characters, where a
+    // search for each would be a call for each.
+    void listBefore(std::string_view before) {
+        std::size_t at = 0;
+#if defined(__SSE2__)
+        const __m128i opening = _mm_set1_epi8('{');
+        const __m128i closing = _mm_set1_epi8('}');
+        const __m128i colon = _mm_set1_epi8(':');
+        const __m128i semicolon = _mm_set1_epi8(';');
+        for (; before.size() - at >= 16; at += 16) {
+            const __m128i chars =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(before.data() + at));
+            const __m128i hits = _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi8(chars, opening), _mm_cmpeq_epi8(chars, closing)),
+                _mm_or_si128(_mm_cmpeq_epi8(chars, colon), _mm_cmpeq_epi8(chars, semicolon)));
+            for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits)); mask != 0;
+                 mask &= mask - 1) {
+                const std::size_t i = at + static_cast<std::size_t>(__builtin_ctz(mask));
+                inDone_[static_cast<std::size_t>(whichOf(before[i]))].push_back(i);
+            }
+        }
+#endif
+        for (; at < before.size(); ++at) {
+            if (const int which = whichOf(before[at]); which != none) {
+                inDone_[static_cast<std::size_t>(which)].push_back(at);
+            }
+        }
+    }
+
     // The first place in `list` at or after `from`, looked for from where
     // the last search there ended: a walk through many rules searches a
     // little further each time.
     static std::size_t firstFrom(const places& list, std::size_t& hint, std::size_t from) {
+        // Mostly the next place after the last one found.
+        for (std::size_t next = hint; next < list.size() && next <= hint + 1; ++next) {
+            if (list[next] >= from && (next == 0 || list[next - 1] < from)) {
+                return hint = next;
+            }
+        }
         std::size_t low = std::min(hint, list.size());
         std::size_t high = list.size();
         if (low > 0 && list[low - 1] >= from) {
@@ -242,7 +293,9 @@ class liveText {
                 std::max(needed, std::min(limit_, checkedSum(done_.capacity(), done_.capacity()))));
         }
     }
-    int whichOf(char c) const { return whichOf_[static_cast<unsigned char>(c)]; }
+    int whichOf(char c) const {
+        return whichOf_[static_cast<unsigned char>(c)];
+    }
     // The old text's structural characters are listed only as far as they
     // have been searched for: a walk that never looks far costs nothing
     // there. Scans on from the end of the list, so that it stays whole, to
@@ -432,71 +485,67 @@ class liveFinder {
     static constexpr std::size_t mostForAutomaton = std::size_t{1} << 20;
 
     struct manyKeys {
-        std::string chars; // the keys one after the other
+        // Views of the keys where they stand: made anew once the text
+        // changes.
         std::vector<std::string_view> keys;
         std::vector<int> indices;
+        std::deque<std::string> copies;
         std::array<bool, 256> firsts{};
         std::unique_ptr<keyAutomaton> automaton;
         std::optional<keyWindow> window;
     };
 
+    // One walk through the keys, as trying them would, written straight
+    // into the lists. A text whose keys soon give "end" makes none.
     void findManyAtOnce() {
-        if (!enoughForAutomaton()) {
-            return;
-        }
-        manyKeys many;
-        std::vector<std::size_t> ends;
+        manyKeys& many = many_.emplace();
         const int first = settled_.keys.reached;
         // Room for the keys of an ordinary block at once; more grow.
         constexpr int fewKeys = 4096;
         const auto room = static_cast<std::size_t>(std::min(count_ - first, fewKeys));
-        keys_.reserve(room);
-        ends.reserve(room);
+        many.keys.reserve(room);
         many.indices.reserve(room);
+        keyWalk<liveText> walk = firstKeyWalk();
+        std::size_t length = 0;
         for (int index = first; index < count_; ++index) {
-            const auto slot = static_cast<std::size_t>(index - first);
-            if (slot == keys_.size()) {
-                keys_.push_back(nextKey(index));
-            }
-            const liveKey key = keys_[slot];
-            if (key.ended || key.first >= 0) {
-                if (key.ended) {
-                    many.chars += endWord;
-                } else {
-                    text_.readInto(many.chars, key.span);
-                }
-                if (many.chars.size() > mostForAutomaton) {
+            const bool ended = index > first && !walk.advance();
+            if (ended || text_.firstOf(walk.span()) >= 0) {
+                const std::string_view key = ended ? endWord : text_.view(walk.span(), many.copies);
+                length += key.size();
+                if (length > mostForAutomaton) {
+                    many_.reset();
                     return;
                 }
-                ends.push_back(many.chars.size());
+                many.keys.push_back(key);
                 many.indices.push_back(index);
             }
-            if (key.ended || key.wrapped) {
+            if (ended || (index > 0 && walk.wrapped())) {
                 break;
             }
         }
-        if (ends.size() < static_cast<std::size_t>(fewestForAutomaton)) {
+        if (many.keys.size() < static_cast<std::size_t>(fewestForAutomaton)) {
+            many_.reset();
             return;
         }
-        // The automaton keeps views of the keys: made where they stay.
-        many_.emplace(std::move(many));
-        keepThoseThatMayOccur(*many_, ends);
-        if (!many_->keys.empty()) {
-            many_->automaton = std::make_unique<keyAutomaton>(many_->keys);
-            many_->window.emplace(*many_->automaton, old_);
+        keepThoseThatMayOccur(many);
+        if (!many.keys.empty()) {
+            many.automaton = std::make_unique<keyAutomaton>(many.keys);
+            many.window.emplace(*many.automaton, old_);
         }
     }
 
     // Keys with a character that the rest of the text lacks never match, so
     // the first that does is the same without them; often none is left.
-    void keepThoseThatMayOccur(manyKeys& many, const std::vector<std::size_t>& ends) {
+    void keepThoseThatMayOccur(manyKeys& many) {
         if (!present_) {
             // Every later rest is a part of this one.
             rest_ = text_.rest();
         }
         std::array<bool, 256> wanted{};
-        for (char c : many.chars) {
-            wanted[static_cast<unsigned char>(c)] = true;
+        for (std::string_view key : many.keys) {
+            for (char c : key) {
+                wanted[static_cast<unsigned char>(c)] = true;
+            }
         }
         bool more = !present_;
         for (std::size_t c = 0; c < 256; ++c) {
@@ -506,37 +555,17 @@ class liveFinder {
         if (more) {
             present_ = charactersIn(rest_, lookedFor_);
         }
-        many.keys.reserve(ends.size());
         std::size_t kept = 0;
-        for (std::size_t i = 0, start = 0; i < ends.size(); start = ends[i++]) {
-            const std::string_view key(many.chars.data() + start, ends[i] - start);
+        for (std::size_t i = 0; i < many.keys.size(); ++i) {
+            const std::string_view key = many.keys[i];
             if (mayOccur(key, *present_, rest_.size())) {
-                many.keys.push_back(key);
+                many.keys[kept] = key;
                 many.indices[kept++] = many.indices[i];
                 many.firsts[static_cast<unsigned char>(key[0])] = true;
             }
         }
+        many.keys.resize(kept);
         many.indices.resize(kept);
-    }
-
-    // Walks the keys, as trying them would, and tells whether enough of them
-    // can match to be worth an automaton: a text whose keys soon give "end"
-    // is spared making one after every replacement.
-    bool enoughForAutomaton() {
-        const int first = settled_.keys.reached;
-        int usable = 0;
-        for (int index = first; index < count_ && usable < fewestForAutomaton; ++index) {
-            const auto slot = static_cast<std::size_t>(index - first);
-            if (slot == keys_.size()) {
-                keys_.push_back(nextKey(index));
-            }
-            const liveKey& key = keys_[slot];
-            usable += key.ended || key.first >= 0 ? 1 : 0;
-            if (key.ended || key.wrapped) {
-                break;
-            }
-        }
-        return usable >= fewestForAutomaton;
     }
 
     // A character that no rule can take here can take none until the next
@@ -554,11 +583,16 @@ class liveFinder {
         bool wrapped;
     };
 
+    // At the first key read from the text.
+    keyWalk<liveText> firstKeyWalk() const {
+        const walkResume& resume = settled_.keys;
+        return resume.place ? keyWalk<liveText>(text_, *resume.place) : keyWalk<liveText>(text_);
+    }
+
     liveKey nextKey(int index) {
         const walkResume& resume = settled_.keys;
-        keyWalk<liveText> keys = index > resume.reached ? keyWalk<liveText>(text_, lastKey_)
-                                 : resume.place         ? keyWalk<liveText>(text_, *resume.place)
-                                                        : keyWalk<liveText>(text_);
+        keyWalk<liveText> keys =
+            index > resume.reached ? keyWalk<liveText>(text_, lastKey_) : firstKeyWalk();
         if (index > resume.reached && !keys.advance()) {
             return {{}, -1, true, false};
         }
