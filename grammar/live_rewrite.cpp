@@ -37,10 +37,6 @@ class liveText {
   public:
     liveText(std::string_view text, std::size_t start, std::size_t limit)
         : old_(text), front_(start), limit_(limit) {
-        whichOf_.fill(none);
-        for (std::size_t which = 0; which < structural.size(); ++which) {
-            whichOf_[static_cast<unsigned char>(structural[which])] = static_cast<char>(which);
-        }
         done_.reserve(text.size());
         done_.assign(text.substr(0, start));
         listBefore(text.substr(0, start));
@@ -223,32 +219,46 @@ class liveText {
 
   private:
     // guarded by bench/grammar_families_bench.cpp: BM_manyKeysWithoutBlock
-    // All four kinds in one pass, sixteen characters at a time: rules
-    // before the start put one in nearly every few characters, where a
-    // search for each would be a call for each.
+    // All four kinds at once, sixteen characters at a time: rules before the
+    // start put one in nearly every few characters, where a search for each
+    // would be a call for each. Counted first, so that each list is made
+    // once and written without a test of its room.
     void listBefore(std::string_view before) {
+        std::array<std::size_t, 4> counts{};
+        forEachStructural(
+            before, [&](std::size_t, int which) { ++counts[static_cast<std::size_t>(which)]; });
+        std::array<std::size_t*, 4> next{};
+        for (std::size_t which = 0; which < structural.size(); ++which) {
+            inDone_[which].resize(counts[which]);
+            next[which] = inDone_[which].data();
+        }
+        forEachStructural(before, [&](std::size_t at, int which) {
+            *next[static_cast<std::size_t>(which)]++ = at;
+        });
+    }
+    template <class each> static void forEachStructural(std::string_view chars, each&& take) {
         std::size_t at = 0;
 #if defined(__SSE2__)
         const __m128i opening = _mm_set1_epi8('{');
         const __m128i closing = _mm_set1_epi8('}');
         const __m128i colon = _mm_set1_epi8(':');
         const __m128i semicolon = _mm_set1_epi8(';');
-        for (; before.size() - at >= 16; at += 16) {
-            const __m128i chars =
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(before.data() + at));
+        for (; chars.size() - at >= 16; at += 16) {
+            const __m128i block =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars.data() + at));
             const __m128i hits = _mm_or_si128(
-                _mm_or_si128(_mm_cmpeq_epi8(chars, opening), _mm_cmpeq_epi8(chars, closing)),
-                _mm_or_si128(_mm_cmpeq_epi8(chars, colon), _mm_cmpeq_epi8(chars, semicolon)));
+                _mm_or_si128(_mm_cmpeq_epi8(block, opening), _mm_cmpeq_epi8(block, closing)),
+                _mm_or_si128(_mm_cmpeq_epi8(block, colon), _mm_cmpeq_epi8(block, semicolon)));
             for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits)); mask != 0;
                  mask &= mask - 1) {
                 const std::size_t i = at + static_cast<std::size_t>(__builtin_ctz(mask));
-                inDone_[static_cast<std::size_t>(whichOf(before[i]))].push_back(i);
+                take(i, whichOf(chars[i]));
             }
         }
 #endif
-        for (; at < before.size(); ++at) {
-            if (const int which = whichOf(before[at]); which != none) {
-                inDone_[static_cast<std::size_t>(which)].push_back(at);
+        for (; at < chars.size(); ++at) {
+            if (const int which = whichOf(chars[at]); which != none) {
+                take(at, which);
             }
         }
     }
@@ -293,8 +303,22 @@ class liveText {
                 std::max(needed, std::min(limit_, checkedSum(done_.capacity(), done_.capacity()))));
         }
     }
-    int whichOf(char c) const {
-        return whichOf_[static_cast<unsigned char>(c)];
+    // The place of each structural character in `structural`, or none:
+    // known when the walks compile, as they search for one at a time.
+    static constexpr int none = -1;
+    static constexpr int whichOf(char c) {
+        switch (c) {
+        case '{':
+            return 0;
+        case '}':
+            return 1;
+        case ':':
+            return 2;
+        case ';':
+            return 3;
+        default:
+            return none;
+        }
     }
     // The old text's structural characters are listed only as far as they
     // have been searched for: a walk that never looks far costs nothing
@@ -361,9 +385,6 @@ class liveText {
     // Where the last search in each list ended.
     mutable std::array<std::size_t, 4> doneHints_{};
     mutable std::array<std::size_t, 4> oldHints_{};
-    // The place of each structural character in `structural`, or none.
-    static constexpr char none = -1;
-    std::array<char, 256> whichOf_;
 };
 
 // Which rule matches at the position: the settled keys first, through the
@@ -516,7 +537,9 @@ class liveFinder {
                     many_.reset();
                     return;
                 }
-                many.keys.push_back(key);
+                // Pushed as its two words: a view read back whole from
+                // where they were just written waits for both stores.
+                many.keys.emplace_back(key.data(), key.size());
                 many.indices.push_back(index);
             }
             if (ended || (index > 0 && walk.wrapped())) {
