@@ -681,6 +681,14 @@ class liveOutput {
     liveText* text_;
 };
 
+// guarded by bench/grammar_families_bench.cpp: BM_manyKeysWithoutBlock
+// The loop on its own: inlined among the lookups, it keeps its depth in
+// memory, and each character then waits for the last one's store.
+[[gnu::noinline]] void runLive(std::string_view text, std::size_t start, liveFinder finder,
+                               liveOutput& output) {
+    rewriteRun(text, start, text.size(), 0, std::move(finder), output);
+}
+
 } // namespace
 
 // guarded by bench/grammar_families_bench.cpp: BM_braceAtTheEnd, BM_colonAtTheEnd, BM_endWords
@@ -690,7 +698,6 @@ std::string rewriteLive(std::string_view text, std::size_t start, int count,
     const rulePieces pieces(settled.rules, text.substr(start));
     std::optional<keyWindow> window;
     liveOutput output(current);
-    rewriteRun(text, start, text.size(), 0,
-               liveFinder(current, text, pieces, window, settled, count), output);
+    runLive(text, start, liveFinder(current, text, pieces, window, settled, count), output);
     return std::move(current).finish();
 }
