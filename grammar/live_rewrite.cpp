@@ -219,49 +219,86 @@ class liveText {
 
   private:
     // guarded by bench/grammar_families_bench.cpp: BM_manyKeysWithoutBlock
-    // All four kinds at once, sixteen characters at a time: rules before the
+    // Sixteen characters at a time, each kind on its own: rules before the
     // start put one in nearly every few characters, where a search for each
     // would be a call for each. Counted first, so that each list is made
     // once and written without a test of its room.
     void listBefore(std::string_view before) {
-        std::array<std::size_t, 4> counts{};
-        forEachStructural(
-            before, [&](std::size_t, int which) { ++counts[static_cast<std::size_t>(which)]; });
+        using counts = std::array<std::size_t, 4>;
+        counts count{};
+        const std::size_t blocks = countBlocks(before, count);
+        for (std::size_t at = 16 * blocks; at < before.size(); ++at) {
+            if (const int which = whichOf(before[at]); which != none) {
+                ++count[static_cast<std::size_t>(which)];
+            }
+        }
         std::array<std::size_t*, 4> next{};
-        for (std::size_t which = 0; which < structural.size(); ++which) {
-            inDone_[which].resize(counts[which]);
+        for (std::size_t which = 0; which < 4; ++which) {
+            inDone_[which].resize(count[which]);
             next[which] = inDone_[which].data();
         }
-        forEachStructural(before, [&](std::size_t at, int which) {
-            *next[static_cast<std::size_t>(which)]++ = at;
-        });
+        listBlocks(before, blocks, next);
+        for (std::size_t at = 16 * blocks; at < before.size(); ++at) {
+            if (const int which = whichOf(before[at]); which != none) {
+                *next[static_cast<std::size_t>(which)]++ = at;
+            }
+        }
     }
-    template <class each> static void forEachStructural(std::string_view chars, each&& take) {
-        std::size_t at = 0;
+    // Adds what the whole blocks of sixteen hold, and tells how many there
+    // are; the characters after them are left to the caller.
+    static std::size_t countBlocks(std::string_view chars, std::array<std::size_t, 4>& count) {
 #if defined(__SSE2__)
-        const __m128i opening = _mm_set1_epi8('{');
-        const __m128i closing = _mm_set1_epi8('}');
-        const __m128i colon = _mm_set1_epi8(':');
-        const __m128i semicolon = _mm_set1_epi8(';');
-        for (; chars.size() - at >= 16; at += 16) {
+        const std::size_t blocks = chars.size() / 16;
+        // Byte-wide counts, summed before any can pass 255.
+        for (std::size_t done = 0; done < blocks;) {
+            __m128i sums[4] = {_mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128(),
+                               _mm_setzero_si128()};
+            for (const std::size_t last = std::min(blocks, done + 255); done < last; ++done) {
+                const __m128i block =
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars.data() + 16 * done));
+                for (std::size_t which = 0; which < 4; ++which) {
+                    sums[which] = _mm_sub_epi8(sums[which], _mm_cmpeq_epi8(block, kind(which)));
+                }
+            }
+            for (std::size_t which = 0; which < 4; ++which) {
+                const __m128i wide = _mm_sad_epu8(sums[which], _mm_setzero_si128());
+                count[which] +=
+                    static_cast<std::size_t>(_mm_cvtsi128_si32(wide)) +
+                    static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(wide, 8)));
+            }
+        }
+        return blocks;
+#else
+        static_cast<void>(chars);
+        static_cast<void>(count);
+        return 0;
+#endif
+    }
+    static void listBlocks(std::string_view chars, std::size_t blocks,
+                           std::array<std::size_t*, 4>& next) {
+#if defined(__SSE2__)
+        for (std::size_t at = 0; at < 16 * blocks; at += 16) {
             const __m128i block =
                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars.data() + at));
-            const __m128i hits = _mm_or_si128(
-                _mm_or_si128(_mm_cmpeq_epi8(block, opening), _mm_cmpeq_epi8(block, closing)),
-                _mm_or_si128(_mm_cmpeq_epi8(block, colon), _mm_cmpeq_epi8(block, semicolon)));
-            for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits)); mask != 0;
-                 mask &= mask - 1) {
-                const std::size_t i = at + static_cast<std::size_t>(__builtin_ctz(mask));
-                take(i, whichOf(chars[i]));
+            for (std::size_t which = 0; which < 4; ++which) {
+                for (auto mask = static_cast<unsigned>(
+                         _mm_movemask_epi8(_mm_cmpeq_epi8(block, kind(which))));
+                     mask != 0; mask &= mask - 1) {
+                    *next[which]++ = at + static_cast<std::size_t>(__builtin_ctz(mask));
+                }
             }
         }
+#else
+        static_cast<void>(chars);
+        static_cast<void>(blocks);
+        static_cast<void>(next);
 #endif
-        for (; at < chars.size(); ++at) {
-            if (const int which = whichOf(chars[at]); which != none) {
-                take(at, which);
-            }
-        }
     }
+#if defined(__SSE2__)
+    static __m128i kind(std::size_t which) {
+        return _mm_set1_epi8(structural[which]);
+    }
+#endif
 
     // The first place in `list` at or after `from`, looked for from where
     // the last search there ended: a walk through many rules searches a
