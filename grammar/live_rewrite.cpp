@@ -615,10 +615,16 @@ class liveFinder {
         if (more) {
             present_ = charactersIn(rest_, lookedFor_);
         }
+        // Where the rest has every character of the keys, only their
+        // lengths can tell.
+        bool allPresent = true;
+        for (std::size_t c = 0; c < 256; ++c) {
+            allPresent = allPresent && (!wanted[c] || (*present_)[c]);
+        }
         std::size_t kept = 0;
         for (std::size_t i = 0; i < many.keys.size(); ++i) {
             const std::string_view key = many.keys[i];
-            if (mayOccur(key, *present_, rest_.size())) {
+            if (allPresent ? key.size() <= rest_.size() : mayOccur(key, *present_, rest_.size())) {
                 many.keys[kept] = key;
                 many.indices[kept++] = many.indices[i];
                 many.firsts[static_cast<unsigned char>(key[0])] = true;
