@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <array>
-#include <deque>
+#include <forward_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -145,7 +145,7 @@ class liveText {
     // The characters of `span` where they stand, while the text does not
     // change; a span across the position of the last change is copied into
     // `copies`, whose strings do not move.
-    std::string_view view(ruleSpan span, std::deque<std::string>& copies) const {
+    std::string_view view(ruleSpan span, std::forward_list<std::string>& copies) const {
         const std::size_t length = std::min(span.length, size() - span.start);
         const std::size_t split = done_.size();
         if (span.start >= split) {
@@ -154,8 +154,8 @@ class liveText {
         if (length <= split - span.start) {
             return std::string_view(done_).substr(span.start, length);
         }
-        copies.push_back(read(span));
-        return copies.back();
+        copies.push_front(read(span));
+        return copies.front();
     }
 
     std::string read(ruleSpan span) const {
@@ -547,7 +547,7 @@ class liveFinder {
         // changes.
         std::vector<std::string_view> keys;
         std::vector<int> indices;
-        std::deque<std::string> copies;
+        std::forward_list<std::string> copies; // allocates nothing until a copy is made
         std::array<bool, 256> firsts{};
         std::unique_ptr<keyAutomaton> automaton;
         std::optional<keyWindow> window;
