@@ -424,6 +424,19 @@ class liveText {
     mutable std::array<std::size_t, 4> oldHints_{};
 };
 
+// Many keys read from the text, for an automaton over them. At namespace
+// scope: the finder makes an optional of it while it is itself being defined.
+struct manyKeys {
+    // Views of the keys where they stand: made anew once the text
+    // changes.
+    std::vector<std::string_view> keys;
+    std::vector<int> indices;
+    std::forward_list<std::string> copies; // allocates nothing until a copy is made
+    std::array<bool, 256> firsts{};
+    std::unique_ptr<keyAutomaton> automaton;
+    std::optional<keyWindow> window;
+};
+
 // Which rule matches at the position: the settled keys first, through the
 // same pieces as a settled rewrite, then the keys read from the text.
 class liveFinder {
@@ -541,17 +554,6 @@ class liveFinder {
     // that making it each time would cost more than trying them.
     static constexpr int fewestForAutomaton = 8;
     static constexpr std::size_t mostForAutomaton = std::size_t{1} << 20;
-
-    struct manyKeys {
-        // Views of the keys where they stand: made anew once the text
-        // changes.
-        std::vector<std::string_view> keys;
-        std::vector<int> indices;
-        std::forward_list<std::string> copies; // allocates nothing until a copy is made
-        std::array<bool, 256> firsts{};
-        std::unique_ptr<keyAutomaton> automaton;
-        std::optional<keyWindow> window;
-    };
 
     // One walk through the keys, as trying them would, written straight
     // into the lists. A text whose keys soon give "end" makes none.
