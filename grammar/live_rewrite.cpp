@@ -5,15 +5,24 @@
 
 #include <algorithm>
 #include <array>
+#include <forward_list>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr std::string_view structural = "{}:;";
 constexpr std::string_view endWord = "end";
+// Beside its depth change, the mark of a character that takes itself but
+// where a key of the automaton begins: far from any depth and from
+// lookFurther, so that one test of the change tells the loop to ask.
+constexpr std::int64_t betweenKeys = std::int64_t{1} << 58;
 
 // Where one structural character stands, in increasing order.
 using places = std::vector<std::size_t>;
@@ -28,21 +37,10 @@ class liveText {
   public:
     liveText(std::string_view text, std::size_t start, std::size_t limit)
         : old_(text), front_(start), limit_(limit) {
-        whichOf_.fill(none);
-        for (std::size_t which = 0; which < structural.size(); ++which) {
-            whichOf_[static_cast<unsigned char>(structural[which])] = static_cast<char>(which);
-        }
         done_.reserve(text.size());
         done_.assign(text.substr(0, start));
-        // Structural characters are few: each is searched for on its own.
-        const std::string_view before = text.substr(0, start);
-        for (std::size_t which = 0; which < structural.size(); ++which) {
-            for (std::size_t i = before.find(structural[which]); i != std::string_view::npos;
-                 i = before.find(structural[which], i + 1)) {
-                inDone_[which].push_back(i);
-            }
-            scannedTo_[which] = start;
-        }
+        listBefore(text.substr(0, start));
+        scannedTo_.fill(start);
     }
 
     std::size_t size() const { return done_.size() + (old_.size() - front_); }
@@ -59,7 +57,7 @@ class liveText {
     // loop, which asks where the keys begin, but not alone.
     void markQuietBetweenKeys(unsigned char c) {
         if (quietDepthChanges_[c] == lookFurther) {
-            quietDepthChanges_[c] = quiet_[c].depthChange;
+            quietDepthChanges_[c] = quiet_[c].depthChange + betweenKeys;
             quietChars_.push_back(c);
         }
     }
@@ -144,6 +142,22 @@ class liveText {
         return old_.substr(front_ + kept_, word.size()) == word;
     }
 
+    // The characters of `span` where they stand, while the text does not
+    // change; a span across the position of the last change is copied into
+    // `copies`, whose strings do not move.
+    std::string_view view(ruleSpan span, std::forward_list<std::string>& copies) const {
+        const std::size_t length = std::min(span.length, size() - span.start);
+        const std::size_t split = done_.size();
+        if (span.start >= split) {
+            return old_.substr(front_ + (span.start - split), length);
+        }
+        if (length <= split - span.start) {
+            return std::string_view(done_).substr(span.start, length);
+        }
+        copies.push_front(read(span));
+        return copies.front();
+    }
+
     std::string read(ruleSpan span) const {
         std::string piece;
         piece.reserve(std::min(span.length, size() - span.start));
@@ -188,10 +202,12 @@ class liveText {
         }
         quietChars_.clear();
     }
-    // Kept characters are only counted, and moved over in one piece before
-    // the text next changes: until then the text reads the same, whether
-    // they are moved or not, and the position is `kept_` past the front.
-    void keep(std::size_t count = 1) { kept_ += count; }
+    // Kept characters are moved over in one piece before the text next
+    // changes: until then the text reads the same, whether they are moved
+    // or not. The loop tells where it stands only where it asks, so that
+    // most characters cost it no store.
+    void keep(std::size_t count) { kept_ += count; }
+    void standAt(std::size_t position) { kept_ = position - front_; }
 
     // The kept characters go with the rest: where structural characters
     // stand no longer matters.
@@ -202,10 +218,98 @@ class liveText {
     }
 
   private:
+    // guarded by bench/grammar_families_bench.cpp: BM_manyKeysWithoutBlock
+    // Sixteen characters at a time, each kind on its own: rules before the
+    // start put one in nearly every few characters, where a search for each
+    // would be a call for each. Counted first, so that each list is made
+    // once and written without a test of its room.
+    void listBefore(std::string_view before) {
+        using counts = std::array<std::size_t, 4>;
+        counts count{};
+        const std::size_t blocks = countBlocks(before, count);
+        for (std::size_t at = 16 * blocks; at < before.size(); ++at) {
+            if (const int which = whichOf(before[at]); which != none) {
+                ++count[static_cast<std::size_t>(which)];
+            }
+        }
+        std::array<std::size_t*, 4> next{};
+        for (std::size_t which = 0; which < 4; ++which) {
+            inDone_[which].resize(count[which]);
+            next[which] = inDone_[which].data();
+        }
+        listBlocks(before, blocks, next);
+        for (std::size_t at = 16 * blocks; at < before.size(); ++at) {
+            if (const int which = whichOf(before[at]); which != none) {
+                *next[static_cast<std::size_t>(which)]++ = at;
+            }
+        }
+    }
+    // Adds what the whole blocks of sixteen hold, and tells how many there
+    // are; the characters after them are left to the caller.
+    static std::size_t countBlocks(std::string_view chars, std::array<std::size_t, 4>& count) {
+#if defined(__SSE2__)
+        const std::size_t blocks = chars.size() / 16;
+        // Byte-wide counts, summed before any can pass 255.
+        for (std::size_t done = 0; done < blocks;) {
+            __m128i sums[4] = {_mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128(),
+                               _mm_setzero_si128()};
+            for (const std::size_t last = std::min(blocks, done + 255); done < last; ++done) {
+                const __m128i block =
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars.data() + 16 * done));
+                for (std::size_t which = 0; which < 4; ++which) {
+                    sums[which] = _mm_sub_epi8(sums[which], _mm_cmpeq_epi8(block, kind(which)));
+                }
+            }
+            for (std::size_t which = 0; which < 4; ++which) {
+                const __m128i wide = _mm_sad_epu8(sums[which], _mm_setzero_si128());
+                count[which] +=
+                    static_cast<std::size_t>(_mm_cvtsi128_si32(wide)) +
+                    static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_srli_si128(wide, 8)));
+            }
+        }
+        return blocks;
+#else
+        static_cast<void>(chars);
+        static_cast<void>(count);
+        return 0;
+#endif
+    }
+    static void listBlocks(std::string_view chars, std::size_t blocks,
+                           std::array<std::size_t*, 4>& next) {
+#if defined(__SSE2__)
+        for (std::size_t at = 0; at < 16 * blocks; at += 16) {
+            const __m128i block =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars.data() + at));
+            for (std::size_t which = 0; which < 4; ++which) {
+                for (auto mask = static_cast<unsigned>(
+                         _mm_movemask_epi8(_mm_cmpeq_epi8(block, kind(which))));
+                     mask != 0; mask &= mask - 1) {
+                    *next[which]++ = at + static_cast<std::size_t>(__builtin_ctz(mask));
+                }
+            }
+        }
+#else
+        static_cast<void>(chars);
+        static_cast<void>(blocks);
+        static_cast<void>(next);
+#endif
+    }
+#if defined(__SSE2__)
+    static __m128i kind(std::size_t which) {
+        return _mm_set1_epi8(structural[which]);
+    }
+#endif
+
     // The first place in `list` at or after `from`, looked for from where
     // the last search there ended: a walk through many rules searches a
     // little further each time.
     static std::size_t firstFrom(const places& list, std::size_t& hint, std::size_t from) {
+        // Mostly the next place after the last one found.
+        for (std::size_t next = hint; next < list.size() && next <= hint + 1; ++next) {
+            if (list[next] >= from && (next == 0 || list[next - 1] < from)) {
+                return hint = next;
+            }
+        }
         std::size_t low = std::min(hint, list.size());
         std::size_t high = list.size();
         if (low > 0 && list[low - 1] >= from) {
@@ -236,7 +340,23 @@ class liveText {
                 std::max(needed, std::min(limit_, checkedSum(done_.capacity(), done_.capacity()))));
         }
     }
-    int whichOf(char c) const { return whichOf_[static_cast<unsigned char>(c)]; }
+    // The place of each structural character in `structural`, or none:
+    // known when the walks compile, as they search for one at a time.
+    static constexpr int none = -1;
+    static constexpr int whichOf(char c) {
+        switch (c) {
+        case '{':
+            return 0;
+        case '}':
+            return 1;
+        case ':':
+            return 2;
+        case ';':
+            return 3;
+        default:
+            return none;
+        }
+    }
     // The old text's structural characters are listed only as far as they
     // have been searched for: a walk that never looks far costs nothing
     // there. Scans on from the end of the list, so that it stays whole, to
@@ -302,9 +422,19 @@ class liveText {
     // Where the last search in each list ended.
     mutable std::array<std::size_t, 4> doneHints_{};
     mutable std::array<std::size_t, 4> oldHints_{};
-    // The place of each structural character in `structural`, or none.
-    static constexpr char none = -1;
-    std::array<char, 256> whichOf_;
+};
+
+// Many keys read from the text, for an automaton over them. At namespace
+// scope: the finder makes an optional of it while it is itself being defined.
+struct manyKeys {
+    // Views of the keys where they stand: made anew once the text
+    // changes.
+    std::vector<std::string_view> keys;
+    std::vector<int> indices;
+    std::forward_list<std::string> copies; // allocates nothing until a copy is made
+    std::array<bool, 256> firsts{};
+    std::unique_ptr<keyAutomaton> automaton;
+    std::optional<keyWindow> window;
 };
 
 // Which rule matches at the position: the settled keys first, through the
@@ -326,9 +456,12 @@ class liveFinder {
     // Characters that only keys of the automaton begin with are quiet but
     // where one of those keys begins.
     std::int64_t depthChange(unsigned char c, std::size_t position) {
-        const std::int64_t change = text_.quietDepthChange(c);
-        if (windowed_ && many_->firsts[c] && many_->window->keyBegins(position)) {
-            return change + lookFurther;
+        std::int64_t change = text_.quietDepthChange(c);
+        if (change >= betweenKeys / 2) {
+            change -= betweenKeys;
+            if (between_->keyBegins(position)) {
+                change += lookFurther;
+            }
         }
         return change;
     }
@@ -336,7 +469,10 @@ class liveFinder {
     std::uint64_t length(unsigned char) const { return 0; }
 
     // The step given is that of the quiet characters, not of the rules.
-    const piece& at(std::size_t position, const characterStep&) {
+    // Kept out of the loop, whose few registers hold the depth and the
+    // position only if the lookups are not inlined there.
+    [[gnu::noinline]] const piece& at(std::size_t position, const characterStep&) {
+        text_.standAt(position);
         const piece& found = fixed_.at(position);
         if (found.rule >= 0) {
             return found.settled
@@ -355,7 +491,7 @@ class liveFinder {
             quietIfAlone(c, found);
         } else if (many_ && fixed_.step(c).alone && found.rule < 0) {
             text_.markQuietBetweenKeys(c);
-            windowed_ = true;
+            between_ = &*many_->window;
         }
         return taken;
     }
@@ -372,7 +508,7 @@ class liveFinder {
             keys_.clear();
             many_.reset();
             manyTried_ = false;
-            windowed_ = false;
+            between_ = nullptr;
         }
         const int first = settled_.keys.reached;
         if (!manyTried_) {
@@ -419,72 +555,59 @@ class liveFinder {
     static constexpr int fewestForAutomaton = 8;
     static constexpr std::size_t mostForAutomaton = std::size_t{1} << 20;
 
-    struct manyKeys {
-        std::string chars; // the keys one after the other
-        std::vector<std::string_view> keys;
-        std::vector<int> indices;
-        std::array<bool, 256> firsts{};
-        std::unique_ptr<keyAutomaton> automaton;
-        std::optional<keyWindow> window;
-    };
-
+    // One walk through the keys, as trying them would, written straight
+    // into the lists. A text whose keys soon give "end" makes none.
     void findManyAtOnce() {
-        if (!enoughForAutomaton()) {
-            return;
-        }
-        manyKeys many;
-        std::vector<std::size_t> ends;
+        manyKeys& many = many_.emplace();
         const int first = settled_.keys.reached;
         // Room for the keys of an ordinary block at once; more grow.
         constexpr int fewKeys = 4096;
         const auto room = static_cast<std::size_t>(std::min(count_ - first, fewKeys));
-        keys_.reserve(room);
-        ends.reserve(room);
+        many.keys.reserve(room);
         many.indices.reserve(room);
+        keyWalk<liveText> walk = firstKeyWalk();
+        std::size_t length = 0;
         for (int index = first; index < count_; ++index) {
-            const auto slot = static_cast<std::size_t>(index - first);
-            if (slot == keys_.size()) {
-                keys_.push_back(nextKey(index));
-            }
-            const liveKey key = keys_[slot];
-            if (key.ended || key.first >= 0) {
-                if (key.ended) {
-                    many.chars += endWord;
-                } else {
-                    text_.readInto(many.chars, key.span);
-                }
-                if (many.chars.size() > mostForAutomaton) {
+            const bool ended = index > first && !walk.advance();
+            if (ended || text_.firstOf(walk.span()) >= 0) {
+                const std::string_view key = ended ? endWord : text_.view(walk.span(), many.copies);
+                length += key.size();
+                if (length > mostForAutomaton) {
+                    many_.reset();
                     return;
                 }
-                ends.push_back(many.chars.size());
+                // Pushed as its two words: a view read back whole from
+                // where they were just written waits for both stores.
+                many.keys.emplace_back(key.data(), key.size());
                 many.indices.push_back(index);
             }
-            if (key.ended || key.wrapped) {
+            if (ended || (index > 0 && walk.wrapped())) {
                 break;
             }
         }
-        if (ends.size() < static_cast<std::size_t>(fewestForAutomaton)) {
+        if (many.keys.size() < static_cast<std::size_t>(fewestForAutomaton)) {
+            many_.reset();
             return;
         }
-        // The automaton keeps views of the keys: made where they stay.
-        many_.emplace(std::move(many));
-        keepThoseThatMayOccur(*many_, ends);
-        if (!many_->keys.empty()) {
-            many_->automaton = std::make_unique<keyAutomaton>(many_->keys);
-            many_->window.emplace(*many_->automaton, old_);
+        keepThoseThatMayOccur(many);
+        if (!many.keys.empty()) {
+            many.automaton = std::make_unique<keyAutomaton>(many.keys);
+            many.window.emplace(*many.automaton, old_);
         }
     }
 
     // Keys with a character that the rest of the text lacks never match, so
     // the first that does is the same without them; often none is left.
-    void keepThoseThatMayOccur(manyKeys& many, const std::vector<std::size_t>& ends) {
+    void keepThoseThatMayOccur(manyKeys& many) {
         if (!present_) {
             // Every later rest is a part of this one.
             rest_ = text_.rest();
         }
         std::array<bool, 256> wanted{};
-        for (char c : many.chars) {
-            wanted[static_cast<unsigned char>(c)] = true;
+        for (std::string_view key : many.keys) {
+            for (char c : key) {
+                wanted[static_cast<unsigned char>(c)] = true;
+            }
         }
         bool more = !present_;
         for (std::size_t c = 0; c < 256; ++c) {
@@ -494,37 +617,23 @@ class liveFinder {
         if (more) {
             present_ = charactersIn(rest_, lookedFor_);
         }
-        many.keys.reserve(ends.size());
+        // Where the rest has every character of the keys, only their
+        // lengths can tell.
+        bool allPresent = true;
+        for (std::size_t c = 0; c < 256; ++c) {
+            allPresent = allPresent && (!wanted[c] || (*present_)[c]);
+        }
         std::size_t kept = 0;
-        for (std::size_t i = 0, start = 0; i < ends.size(); start = ends[i++]) {
-            const std::string_view key(many.chars.data() + start, ends[i] - start);
-            if (mayOccur(key, *present_, rest_.size())) {
-                many.keys.push_back(key);
+        for (std::size_t i = 0; i < many.keys.size(); ++i) {
+            const std::string_view key = many.keys[i];
+            if (allPresent ? key.size() <= rest_.size() : mayOccur(key, *present_, rest_.size())) {
+                many.keys[kept] = key;
                 many.indices[kept++] = many.indices[i];
                 many.firsts[static_cast<unsigned char>(key[0])] = true;
             }
         }
+        many.keys.resize(kept);
         many.indices.resize(kept);
-    }
-
-    // Walks the keys, as trying them would, and tells whether enough of them
-    // can match to be worth an automaton: a text whose keys soon give "end"
-    // is spared making one after every replacement.
-    bool enoughForAutomaton() {
-        const int first = settled_.keys.reached;
-        int usable = 0;
-        for (int index = first; index < count_ && usable < fewestForAutomaton; ++index) {
-            const auto slot = static_cast<std::size_t>(index - first);
-            if (slot == keys_.size()) {
-                keys_.push_back(nextKey(index));
-            }
-            const liveKey& key = keys_[slot];
-            usable += key.ended || key.first >= 0 ? 1 : 0;
-            if (key.ended || key.wrapped) {
-                break;
-            }
-        }
-        return usable >= fewestForAutomaton;
     }
 
     // A character that no rule can take here can take none until the next
@@ -542,11 +651,16 @@ class liveFinder {
         bool wrapped;
     };
 
+    // At the first key read from the text.
+    keyWalk<liveText> firstKeyWalk() const {
+        const walkResume& resume = settled_.keys;
+        return resume.place ? keyWalk<liveText>(text_, *resume.place) : keyWalk<liveText>(text_);
+    }
+
     liveKey nextKey(int index) {
         const walkResume& resume = settled_.keys;
-        keyWalk<liveText> keys = index > resume.reached ? keyWalk<liveText>(text_, lastKey_)
-                                 : resume.place         ? keyWalk<liveText>(text_, *resume.place)
-                                                        : keyWalk<liveText>(text_);
+        keyWalk<liveText> keys =
+            index > resume.reached ? keyWalk<liveText>(text_, lastKey_) : firstKeyWalk();
         if (index > resume.reached && !keys.advance()) {
             return {{}, -1, true, false};
         }
@@ -588,8 +702,9 @@ class liveFinder {
     std::string_view rest_;
     std::array<bool, 256> lookedFor_{};
     std::optional<std::array<bool, 256>> present_;
-    // Some character is quiet between the keys of many_.
-    bool windowed_ = false;
+    // Where the keys of many_ begin, once some character is quiet between
+    // them.
+    keyWindow* between_ = nullptr;
     walkPlace lastKey_{};
 };
 
@@ -597,19 +712,27 @@ class liveOutput {
   public:
     explicit liveOutput(liveText& text) : text_(&text) {}
 
+    // Only replacements need be told: the text learns where the loop
+    // stands from the finder, which is asked first.
     void put(const piece& found) {
-        if (found.rule < 0) {
-            text_->keep();
-        } else {
+        if (found.rule >= 0) {
             text_->replace(found.keyLength, std::string_view(found.from, found.length));
         }
     }
-    void putShort(const piece& found) { put(found); }
-    void putWord(std::uint64_t, std::size_t) { text_->keep(); }
+    void putShort(const piece&) {}
+    void putWord(std::uint64_t, std::size_t) {}
 
   private:
     liveText* text_;
 };
+
+// guarded by bench/grammar_families_bench.cpp: BM_manyKeysWithoutBlock
+// The loop on its own: inlined among the lookups, it keeps its depth in
+// memory, and each character then waits for the last one's store.
+[[gnu::noinline]] void runLive(std::string_view text, std::size_t start, liveFinder finder,
+                               liveOutput& output) {
+    rewriteRun(text, start, text.size(), 0, std::move(finder), output);
+}
 
 } // namespace
 
@@ -620,7 +743,6 @@ std::string rewriteLive(std::string_view text, std::size_t start, int count,
     const rulePieces pieces(settled.rules, text.substr(start));
     std::optional<keyWindow> window;
     liveOutput output(current);
-    rewriteRun(text, start, text.size(), 0,
-               liveFinder(current, text, pieces, window, settled, count), output);
+    runLive(text, start, liveFinder(current, text, pieces, window, settled, count), output);
     return std::move(current).finish();
 }

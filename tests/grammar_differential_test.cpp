@@ -190,7 +190,10 @@ TEST(GrammarAgainstReference, ValuesThatReachIntoTheRewrittenText) {
           "{a:a;}a;end;a:end;",
           // A key whose value is read from the text, behind an earlier key
           // of its first character alone, which always matches first.
-          "{a:a[+b]a;e:e[e];}a[+b]e;end:", "{e:f;}xeend;end:", "{en:x;e:y;}enend;end:"}) {
+          "{a:a[+b]a;e:e[e];}a[+b]e;end:", "{e:f;}xeend;end:", "{en:x;e:y;}enend;end:",
+          // Enough keys read from the text to be looked for at once, the
+          // last of them across the place of the last replacement.
+          "b1:x;b2:x;b3:x;b4:x;b5:x;b6:x;b7:x;a:c;ab:z;"}) {
         expectSameLookups(text);
         expectSameRewrites(text);
     }
