@@ -151,11 +151,124 @@ keyStates::keyStates(const keyAutomaton& keys) : keys_(keys) {
     }
 }
 
-keyStates::state keyStates::step(state from, unsigned char c) {
-    state next = tailChild(from, c);
-    if (next == unknown) {
-        next = childOf(from, c);
+template <bool record>
+keyStates::state keyStates::read(state at, const unsigned char* first, const unsigned char* last,
+                                 std::int32_t* found) {
+    const unsigned char* p = last;
+    while (p != first) {
+        if (isInTail(at)) {
+            p = alongTail<record>(at, first, p, found);
+            if (p == first) {
+                break;
+            }
+        }
+        --p;
+        at = next(at, *p);
+        if constexpr (record) {
+            found[p - first] = firstKey(at);
+        }
     }
+    return at;
+}
+
+template keyStates::state keyStates::read<false>(state, const unsigned char*, const unsigned char*,
+                                                 std::int32_t*);
+template keyStates::state keyStates::read<true>(state, const unsigned char*, const unsigned char*,
+                                                std::int32_t*);
+
+// guarded by bench/grammar_families_bench.cpp: BM_manyLongKeysInItsText
+// A run that leads deep into one key reads it here a character at a time,
+// with no state to make: the first key of each place is its record's, learnt
+// once.
+template <bool record>
+const unsigned char* keyStates::alongTail(state& at, const unsigned char* first,
+                                          const unsigned char* p, std::int32_t* found) {
+    const std::uint32_t tail = tailIndexOf(at);
+    std::uint32_t r = at & ~inTail;
+    const tailKey& key = tails_[tail];
+    const unsigned char* chars = key.chars;
+    const std::uint32_t base = key.base;
+    // The characters of the key still to read, the next of them last.
+    std::uint32_t left = key.length - depthIn(key, at);
+    while (p != first && left != 0 && p[-1] == chars[left - 1]) {
+        --p;
+        --left;
+        ++r;
+        if ((r & chunkMask) == 0) {
+            tailAt_[r >> chunkShift] = tail;
+        }
+        // A run may enter a tail below records not learnt yet, through a
+        // fallback: those are learnt as their first keys are asked for.
+        if (r - base == tails_[tail].known) {
+            learnTailState(tail, *p);
+        }
+        if constexpr (record) {
+            const std::int32_t known =
+                r - base < tails_[tail].known ? records_[r].firstKey : unknownKey;
+            found[p - first] = known != unknownKey ? known : findFirstKey(r | inTail);
+        }
+    }
+    at = r | inTail;
+    return p;
+}
+
+// The next record of a tail, reached by `c`: mostly the fallback of the one
+// before is the root, and where `c` leads from there is one character deep.
+void keyStates::learnTailState(std::uint32_t tail, unsigned char c) {
+    tailKey& key = tails_[tail];
+    const std::uint32_t r = key.base + key.known;
+    const state before = key.known == 0 ? hot_[key.head].fallback : records_[r - 1].fallback;
+    if (before != root) {
+        findFallback(r | inTail);
+        return;
+    }
+    const state to = fromRoot_[c];
+    records_[r] = {to, withOwnKey(r | inTail, hot_[to].firstKey)};
+    ++key.known;
+}
+
+keyStates::state keyStates::deeperInTail(state s, std::uint32_t tail) {
+    const state deeper = s + 1;
+    if ((deeper & chunkMask) == 0) {
+        tailAt_[(deeper & ~inTail) >> chunkShift] = tail;
+    }
+    return deeper;
+}
+
+keyStates::state keyStates::makeTail(state head, keyAutomaton::keyRange keys) {
+    if (!records_) {
+        // Each key has one tail at most, which begins a chunk.
+        const std::size_t room = keys_.mostStates_ + (chunkMask + 1) * keys_.keys_.size();
+        // Left as it is: pages of it no run reaches are never touched.
+        records_.reset(new tailState[room]);
+        tailAt_.resize((room >> chunkShift) + 1);
+    }
+    const std::uint32_t base = (nextRecord_ + chunkMask) & ~chunkMask;
+    const std::string_view key = keys_.keys_[keys_.order_[keys.from]];
+    const auto length = static_cast<std::uint32_t>(key.size());
+    nextRecord_ = base + (length - keys.depth);
+    const auto tail = static_cast<std::uint32_t>(tails_.size());
+    tails_.push_back({reinterpret_cast<const unsigned char*>(key.data()), length, keys.depth, head,
+                      base, 0, static_cast<std::int32_t>(keys_.order_[keys.from])});
+    tailAt_[base >> chunkShift] = tail;
+    return base | inTail;
+}
+
+// What is not the next character of the key leads where it leads from the
+// first fallback, down from this state, that has a child for it.
+keyStates::state keyStates::stepInTail(state from, unsigned char c) {
+    state at = from;
+    while (isInTail(at)) {
+        if (const state child = childOf(at, c); child != root) {
+            return child;
+        }
+        at = fallback(at);
+    }
+    return at == root ? fromRoot_[c] : next(at, c);
+}
+
+keyStates::state keyStates::step(state from, unsigned char c) {
+    state next = childOf(from, c);
     if (next == root) {
         next = fromRoot_[c];
         // Each fallback reads one character less: the steps back are paid
@@ -175,22 +288,29 @@ keyStates::state keyStates::step(state from, unsigned char c) {
 
 // The characters of the children of a state and of all its fallbacks but
 // the root, as bits: what none of them has a child for leads where it leads
-// from the root. Worked out down the fallbacks to one known.
+// from the root. Worked out down the fallbacks to one known; a fallback in a
+// tail may have any.
 std::uint64_t keyStates::chainChars(state s) {
     state at = s;
-    while (!hot_[at].charsKnown) {
+    while (!isInTail(at) && !hot_[at].charsKnown) {
         masking_.push_back(at);
         at = fallback(at);
     }
-    std::uint64_t chars = cold_[at].chainChars;
+    std::uint64_t chars = isInTail(at) ? ~std::uint64_t{0} : cold_[at].chainChars;
     for (; !masking_.empty(); masking_.pop_back()) {
         const state waiting = masking_.back();
         if (hot_[waiting].children == noChildren) {
             makeChildren(waiting);
         }
         const hotState& here = hot_[waiting];
-        for (std::uint32_t e = here.firstChild - 1; e < here.firstChild - 1 + here.children; ++e) {
-            chars |= charBit(edges_[e]);
+        if (here.children == oneTail) {
+            const keyAutomaton::keyRange keys = cold_[waiting].keys;
+            chars |= charBit(keys_.charAt(keys.from, keys.depth));
+        } else {
+            for (std::uint32_t e = here.firstChild - 1; e < here.firstChild - 1 + here.children;
+                 ++e) {
+                chars |= charBit(edges_[e]);
+            }
         }
         cold_[waiting].chainChars = chars;
         hot_[waiting].charsKnown = true;
@@ -199,10 +319,21 @@ std::uint64_t keyStates::chainChars(state s) {
 }
 
 keyStates::state keyStates::childOf(state s, unsigned char c) {
+    if (isInTail(s)) {
+        const std::uint32_t tail = tailIndexOf(s);
+        const tailKey& key = tails_[tail];
+        const std::uint32_t depth = depthIn(key, s);
+        return depth < key.length && key.chars[key.length - 1 - depth] == c ? deeperInTail(s, tail)
+                                                                            : root;
+    }
     if (hot_[s].children == noChildren) {
         makeChildren(s);
     }
     const hotState& here = hot_[s];
+    if (here.children == oneTail) {
+        const keyAutomaton::keyRange keys = cold_[s].keys;
+        return keys_.charAt(keys.from, keys.depth) == c ? here.firstChild : root;
+    }
     const unsigned char* first = edges_.data() + (here.firstChild - 1);
     const unsigned char* last = first + here.children;
     const unsigned char* found = std::lower_bound(first, last, c);
@@ -212,33 +343,8 @@ keyStates::state keyStates::childOf(state s, unsigned char c) {
     return root;
 }
 
-// A run that leads deep into one key makes a state for each character it
-// reads: that state is made here at once, with its fallback and first key,
-// where its parent falls back to the root, as it mostly does. Unknown where
-// it is not such a state.
-keyStates::state keyStates::tailChild(state from, unsigned char c) {
-    if (hot_[from].children != noChildren || hot_[from].fallback != root) {
-        return unknown;
-    }
-    const keyAutomaton::keyRange keys = cold_[from].keys;
-    if (keys.to - keys.from != 1 || keys_.endsAt(keys.from, keys.depth) ||
-        keys_.charAt(keys.from, keys.depth) != c) {
-        return unknown;
-    }
-    makeRoom();
-    const state fallsTo = fromRoot_[c];
-    const state child = addState(c, {keys.from, keys.to, keys.depth + 1}, from, fallsTo);
-    hot_[from].firstChild = child;
-    hot_[from].children = 1;
-    if (const std::int32_t known = hot_[fallsTo].firstKey; known != unknownKey) {
-        hot_[child].firstKey = withOwnKey(child, known);
-    }
-    return child;
-}
-
 // Field by field: a whole state built aside and copied in waits on the
-// stores that built it, which costs runs that lead deep a third of their
-// time. Room must have been made.
+// stores that built it. Room must have been made.
 keyStates::state keyStates::addState(unsigned char c, keyAutomaton::keyRange keys, state parent,
                                      state fallsTo) {
     const auto s = static_cast<state>(hot_.size());
@@ -270,22 +376,58 @@ void keyStates::makeRoom() {
 }
 
 void keyStates::makeChildren(state s) {
+    const keyAutomaton::keyRange keys = cold_[s].keys;
+    // Past the characters keys share, one key goes on alone, in a tail.
+    if (keys.to - keys.from == 1) {
+        const bool ends = keys_.endsAt(keys.from, keys.depth);
+        const state child = ends ? static_cast<state>(hot_.size()) : makeTail(s, keys);
+        hot_[s].firstChild = child;
+        hot_[s].children = ends ? 0 : oneTail;
+        return;
+    }
     makeRoom();
     const auto first = static_cast<state>(hot_.size());
-    auto make = [&](unsigned char c, keyAutomaton::keyRange range) {
+    keys_.forEachNext(keys, [&](unsigned char c, keyAutomaton::keyRange range) {
         addState(c, range, s, unknown);
-    };
-    const keyAutomaton::keyRange keys = cold_[s].keys;
-    // Past the characters keys share, one key goes on alone.
-    if (keys.to - keys.from == 1) {
-        if (!keys_.endsAt(keys.from, keys.depth)) {
-            make(keys_.charAt(keys.from, keys.depth), {keys.from, keys.to, keys.depth + 1});
-        }
-    } else {
-        keys_.forEachNext(keys, make);
-    }
+    });
     hot_[s].firstChild = first;
     hot_[s].children = static_cast<std::uint16_t>(hot_.size() - first);
+}
+
+keyStates::state keyStates::knownFallback(state s) const {
+    if (!isInTail(s)) {
+        return hot_[s].fallback;
+    }
+    const tailKey& key = tailOf(s);
+    const std::uint32_t r = s & ~inTail;
+    return r - key.base < key.known ? records_[r].fallback : unknown;
+}
+
+// A tail's records learn their fallbacks in the order of their depth, as
+// each waits on its parent's.
+void keyStates::setFallback(state s, state to) {
+    if (!isInTail(s)) {
+        hot_[s].fallback = to;
+        return;
+    }
+    records_[s & ~inTail] = {to, unknownKey};
+    ++tails_[tailIndexOf(s)].known;
+}
+
+keyStates::state keyStates::parentOf(state s) const {
+    if (!isInTail(s)) {
+        return cold_[s].parent;
+    }
+    const tailKey& key = tailOf(s);
+    return (s & ~inTail) == key.base ? key.head : s - 1;
+}
+
+unsigned char keyStates::edgeOf(state s) const {
+    if (!isInTail(s)) {
+        return edges_[s - 1];
+    }
+    const tailKey& key = tailOf(s);
+    return key.chars[key.length - depthIn(key, s)];
 }
 
 // The longest proper suffix of what a state has read that is a state too:
@@ -295,36 +437,37 @@ void keyStates::makeChildren(state s) {
 // on the stack until it is.
 keyStates::state keyStates::findFallback(state s) {
     // Mostly the fallbacks on the way are known already.
-    if (state at = hot_[cold_[s].parent].fallback; at != unknown) {
-        if (const state found = fallbackThrough(at, edges_[s - 1]); found != unknown) {
-            return hot_[s].fallback = found;
+    if (state at = knownFallback(parentOf(s)); at != unknown) {
+        if (const state found = fallbackThrough(at, edgeOf(s)); found != unknown) {
+            setFallback(s, found);
+            return found;
         }
     }
     pending_.push_back({s, unknown});
     while (!pending_.empty()) {
         const state v = pending_.back().s;
-        if (hot_[v].fallback != unknown) {
+        if (knownFallback(v) != unknown) {
             pending_.pop_back();
             continue;
         }
         state at = pending_.back().at;
         if (at == unknown) {
             // Not the root's child: those fall back to the root already.
-            const state parent = cold_[v].parent;
-            at = hot_[parent].fallback;
+            const state parent = parentOf(v);
+            at = knownFallback(parent);
             if (at == unknown) {
                 pending_.push_back({parent, unknown});
                 continue;
             }
         }
-        if (const state found = fallbackThrough(at, edges_[v - 1]); found != unknown) {
-            hot_[v].fallback = found;
+        if (const state found = fallbackThrough(at, edgeOf(v)); found != unknown) {
+            setFallback(v, found);
         } else {
             pending_.back().at = at;
             pending_.push_back({at, unknown});
         }
     }
-    return hot_[s].fallback;
+    return knownFallback(s);
 }
 
 // Down the fallbacks from `at` to the first with a child for `c`: that
@@ -338,10 +481,28 @@ keyStates::state keyStates::fallbackThrough(state& at, unsigned char c) {
         if (const state child = childOf(at, c); child != root) {
             return child;
         }
-        if (hot_[at].fallback == unknown) {
+        const state known = knownFallback(at);
+        if (known == unknown) {
             return unknown;
         }
-        at = hot_[at].fallback;
+        at = known;
+    }
+}
+
+// Only where the state's fallback is known.
+std::int32_t keyStates::knownFirstKey(state s) const {
+    if (!isInTail(s)) {
+        return hot_[s].firstKey;
+    }
+    const std::uint32_t r = s & ~inTail;
+    return r - tailOf(s).base < tailOf(s).known ? records_[r].firstKey : unknownKey;
+}
+
+void keyStates::setFirstKey(state s, std::int32_t key) {
+    if (isInTail(s)) {
+        records_[s & ~inTail].firstKey = key;
+    } else {
+        hot_[s].firstKey = key;
     }
 }
 
@@ -350,29 +511,37 @@ keyStates::state keyStates::fallbackThrough(state& at, unsigned char c) {
 // the fallback's is known: a run that leads deep reaches each state from
 // one it read just before.
 std::int32_t keyStates::findFirstKey(state s) {
-    if (const std::int32_t known = hot_[fallback(s)].firstKey; known != unknownKey) {
-        return hot_[s].firstKey = withOwnKey(s, known);
+    if (const std::int32_t known = knownFirstKey(fallback(s)); known != unknownKey) {
+        const std::int32_t first = withOwnKey(s, known);
+        setFirstKey(s, first);
+        return first;
     }
     state at = s;
-    while (hot_[at].firstKey == unknownKey) {
+    while (knownFirstKey(at) == unknownKey) {
         waiting_.push_back(at);
         at = fallback(at);
     }
-    std::int32_t known = hot_[at].firstKey;
+    std::int32_t known = knownFirstKey(at);
     for (; !waiting_.empty(); waiting_.pop_back()) {
         const state waiting = waiting_.back();
         known = withOwnKey(waiting, known);
-        hot_[waiting].firstKey = known;
+        setFirstKey(waiting, known);
     }
     return known;
 }
 
 std::int32_t keyStates::withOwnKey(state s, std::int32_t known) const {
-    const keyAutomaton::keyRange range = cold_[s].keys;
-    if (!keys_.endsAt(range.from, range.depth)) {
+    std::int32_t own = -1;
+    if (isInTail(s)) {
+        const tailKey& key = tailOf(s);
+        own = depthIn(key, s) == key.length ? key.key : -1;
+    } else if (const keyAutomaton::keyRange range = cold_[s].keys;
+               keys_.endsAt(range.from, range.depth)) {
+        own = static_cast<std::int32_t>(keys_.order_[range.from]);
+    }
+    if (own < 0) {
         return known;
     }
-    const auto own = static_cast<std::int32_t>(keys_.order_[range.from]);
     return known < 0 ? own : std::min(known, own);
 }
 
@@ -386,16 +555,8 @@ void keyWindow::fill(std::size_t position) {
     const std::size_t to = position + std::min(width_, text_.size() - position);
     const std::size_t readFrom = to + std::min(longestKey_, text_.size() - to);
     found_.resize(to - position);
-    // As locals, which the states made on the way cannot move, they need
-    // not be read again after each.
     const auto* text = reinterpret_cast<const unsigned char*>(text_.data());
-    std::int32_t* found = found_.data();
-    keyStates::state at = keyStates::root;
-    for (std::size_t q = readFrom; q > to; --q) {
-        at = states_.next(at, text[q - 1]);
-    }
-    for (std::size_t q = to; q > position; --q) {
-        at = states_.next(at, text[q - 1]);
-        found[q - 1 - position] = states_.firstKey(at);
-    }
+    const keyStates::state at =
+        states_.read<false>(keyStates::root, text + to, text + readFrom, nullptr);
+    states_.read<true>(at, text + position, text + to, found_.data());
 }

@@ -23,6 +23,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -66,6 +67,11 @@ class keyAutomaton {
 };
 
 // The states of one run's automaton, made as they are first reached.
+//
+// Below a state under which only one key lies, a run can only follow that
+// key: those states are not made but stand for themselves as places in the
+// key, each with its fallback and first key worked out as a run first needs
+// them, in the order of their depth.
 class keyStates {
   public:
     using state = std::uint32_t;
@@ -73,11 +79,28 @@ class keyStates {
 
     explicit keyStates(const keyAutomaton& keys);
 
+    // Reads the text from `last` back to `first` from `at`, and gives the
+    // state it ends in; with `found`, the first key of each state reached,
+    // at the place of its character from `first`.
+    template <bool record>
+    state read(state at, const unsigned char* first, const unsigned char* last,
+               std::int32_t* found);
+
+  private:
+    static constexpr std::uint32_t unknown = 0xFFFFFFFF;
+    static constexpr std::int32_t unknownKey = -2;
+    // A state in the tail of one key: the place of its record.
+    static constexpr state inTail = 0x80000000U;
+    static bool isInTail(state s) { return (s & inTail) != 0; }
+
     // Most of a text that no key matches is read at the root, and most
     // other states are left by the character they were last left by.
     state next(state from, unsigned char c) {
         if (from == root) {
             return fromRoot_[c];
+        }
+        if (isInTail(from)) {
+            return stepInTail(from, c);
         }
         const hotState& here = hot_[from];
         return here.lastChar == c && here.lastNext != unknown ? here.lastNext : step(from, c);
@@ -85,19 +108,16 @@ class keyStates {
     // The first key, in their order, that is a suffix of what the state has
     // read; -1 for none.
     std::int32_t firstKey(state s) {
-        const std::int32_t known = hot_[s].firstKey;
+        const std::int32_t known = isInTail(s) ? knownFirstKey(s) : hot_[s].firstKey;
         return known != unknownKey ? known : findFirstKey(s);
     }
 
-  private:
-    static constexpr std::uint32_t unknown = 0xFFFFFFFF;
-    static constexpr std::int32_t unknownKey = -2;
-
     // What a run reads of a state at each step. The children of a state are
     // made together, in the order of their characters, once it is first
-    // asked for one: state s is reached by the character edges_[s - 1].
+    // asked for one: state s is reached by the character edges_[s - 1]. A
+    // state under which one key lies has one child in that key's tail.
     struct hotState {
-        std::uint32_t firstChild;
+        state firstChild;       // for oneTail, the child itself
         std::uint16_t children; // noChildren until they are made
         unsigned char lastChar; // the last character read here, and where
         bool charsKnown;        // of its coldState
@@ -106,6 +126,41 @@ class keyStates {
         std::int32_t firstKey;  // unknownKey until it is asked for
     };
     static constexpr std::uint16_t noChildren = 0xFFFF;
+    static constexpr std::uint16_t oneTail = 0xFFFE;
+
+    // The states below a made one, `head`, under which one key lies. Their
+    // records follow each other from `base`, one for each depth; those
+    // below `known` hold their fallbacks.
+    struct tailKey {
+        const unsigned char* chars; // of the key
+        std::uint32_t length;
+        std::uint32_t headDepth;
+        state head;
+        std::uint32_t base;
+        std::uint32_t known;
+        std::int32_t key;
+    };
+    struct tailState {
+        state fallback;
+        std::int32_t firstKey; // unknownKey until it is asked for
+    };
+    // The records of each tail begin a chunk, so that a chunk tells whose
+    // they are.
+    static constexpr std::uint32_t chunkShift = 4;
+    static constexpr std::uint32_t chunkMask = (1U << chunkShift) - 1;
+
+    template <bool record>
+    const unsigned char* alongTail(state& at, const unsigned char* first, const unsigned char* p,
+                                   std::int32_t* found);
+    void learnTailState(std::uint32_t tail, unsigned char c);
+    std::uint32_t tailIndexOf(state s) const { return tailAt_[(s & ~inTail) >> chunkShift]; }
+    const tailKey& tailOf(state s) const { return tails_[tailIndexOf(s)]; }
+    static std::uint32_t depthIn(const tailKey& tail, state s) {
+        return tail.headDepth + 1 + ((s & ~inTail) - tail.base);
+    }
+    state deeperInTail(state s, std::uint32_t tail);
+    state makeTail(state head, keyAutomaton::keyRange keys);
+    state stepInTail(state from, unsigned char c);
 
     state step(state from, unsigned char c);
     static std::uint64_t charBit(unsigned char c) { return std::uint64_t{1} << (c & 63); }
@@ -113,16 +168,21 @@ class keyStates {
     // The child of `s` for `c`, or root for none.
     state childOf(state s, unsigned char c);
     void makeChildren(state s);
-    state tailChild(state from, unsigned char c);
     // Room for the most children a state can have.
     void makeRoom();
     state addState(unsigned char c, keyAutomaton::keyRange keys, state parent, state fallsTo);
+    state knownFallback(state s) const;
     state fallback(state s) {
-        const state known = hot_[s].fallback;
+        const state known = knownFallback(s);
         return known != unknown ? known : findFallback(s);
     }
+    void setFallback(state s, state to);
+    state parentOf(state s) const;
+    unsigned char edgeOf(state s) const;
     state findFallback(state s);
     state fallbackThrough(state& at, unsigned char c);
+    std::int32_t knownFirstKey(state s) const;
+    void setFirstKey(state s, std::int32_t key);
     std::int32_t findFirstKey(state s);
     // The first of `known` and the key that ends at `s`, if one does.
     std::int32_t withOwnKey(state s, std::int32_t known) const;
@@ -138,6 +198,11 @@ class keyStates {
     std::vector<coldState> cold_;
     std::vector<unsigned char> edges_;
     state fromRoot_[256];
+    std::vector<tailKey> tails_;
+    // Room for every tail the keys can have, only touched where reached.
+    std::unique_ptr<tailState[]> records_;
+    std::uint32_t nextRecord_ = 0;
+    std::vector<std::uint32_t> tailAt_; // for each chunk of records_
     // States whose fallback waits on another's, with where each has looked.
     struct pending {
         state s;
