@@ -151,21 +151,44 @@ keyStates::keyStates(const keyAutomaton& keys) : keys_(keys) {
     }
 }
 
+// guarded by bench/grammar_families_bench.cpp: BM_manyKeysWithoutBlockOfItsCharacters
+// Most characters are read at the root or at a state last left by the same
+// character: those steps are kept short, and all others left to calls.
 template <bool record>
 keyStates::state keyStates::read(state at, const unsigned char* first, const unsigned char* last,
                                  std::int32_t* found) {
-    const unsigned char* p = last;
-    while (p != first) {
-        if (isInTail(at)) {
-            p = alongTail<record>(at, first, p, found);
-            if (p == first) {
-                break;
-            }
-        }
+    // Made states move only in the calls, after which it is read again.
+    const hotState* hot = hot_.data();
+    for (const unsigned char* p = last; p != first;) {
         --p;
-        at = next(at, *p);
+        const unsigned char c = *p;
+        if (at == root) {
+            at = fromRoot_[c];
+        } else if (!isInTail(at) && hot[at].lastChar == c && hot[at].lastNext != unknown) {
+            at = hot[at].lastNext;
+        } else {
+            at = isInTail(at) ? stepInTail(at, c) : step(at, c);
+            hot = hot_.data();
+        }
+        if (isInTail(at)) {
+            if constexpr (record) {
+                found[p - first] = firstKey(at);
+            }
+            // By value: a state held by reference would live in memory, at a
+            // store for every character read.
+            const tailRun run = alongTail<record>(at, first, p, found);
+            p = run.p;
+            at = run.at;
+            hot = hot_.data();
+            continue;
+        }
         if constexpr (record) {
-            found[p - first] = firstKey(at);
+            std::int32_t key = hot[at].firstKey;
+            if (key == unknownKey) {
+                key = findFirstKey(at);
+                hot = hot_.data();
+            }
+            found[p - first] = key;
         }
     }
     return at;
@@ -181,8 +204,8 @@ template keyStates::state keyStates::read<true>(state, const unsigned char*, con
 // with no state to make: the first key of each place is its record's, learnt
 // once.
 template <bool record>
-const unsigned char* keyStates::alongTail(state& at, const unsigned char* first,
-                                          const unsigned char* p, std::int32_t* found) {
+keyStates::tailRun keyStates::alongTail(state at, const unsigned char* first,
+                                        const unsigned char* p, std::int32_t* found) {
     const std::uint32_t tail = tailIndexOf(at);
     std::uint32_t r = at & ~inTail;
     const tailKey& key = tails_[tail];
@@ -208,8 +231,7 @@ const unsigned char* keyStates::alongTail(state& at, const unsigned char* first,
             found[p - first] = known != unknownKey ? known : findFirstKey(r | inTail);
         }
     }
-    at = r | inTail;
-    return p;
+    return {p, r | inTail};
 }
 
 // The next record of a tail, reached by `c`: mostly the fallback of the one

@@ -93,8 +93,6 @@ class keyStates {
     static constexpr state inTail = 0x80000000U;
     static bool isInTail(state s) { return (s & inTail) != 0; }
 
-    // Most of a text that no key matches is read at the root, and most
-    // other states are left by the character they were last left by.
     state next(state from, unsigned char c) {
         if (from == root) {
             return fromRoot_[c];
@@ -149,9 +147,14 @@ class keyStates {
     static constexpr std::uint32_t chunkShift = 4;
     static constexpr std::uint32_t chunkMask = (1U << chunkShift) - 1;
 
+    // Where a run along a tail stopped, and the state it stopped in.
+    struct tailRun {
+        const unsigned char* p;
+        state at;
+    };
     template <bool record>
-    const unsigned char* alongTail(state& at, const unsigned char* first, const unsigned char* p,
-                                   std::int32_t* found);
+    tailRun alongTail(state at, const unsigned char* first, const unsigned char* p,
+                      std::int32_t* found);
     void learnTailState(std::uint32_t tail, unsigned char c);
     std::uint32_t tailIndexOf(state s) const { return tailAt_[(s & ~inTail) >> chunkShift]; }
     const tailKey& tailOf(state s) const { return tails_[tailIndexOf(s)]; }
