@@ -208,11 +208,11 @@ keyStates::tailRun keyStates::alongTail(state at, const unsigned char* first,
                                         const unsigned char* p, std::int32_t* found) {
     const std::uint32_t tail = tailIndexOf(at);
     std::uint32_t r = at & ~inTail;
-    const tailKey& key = tails_[tail];
-    const unsigned char* chars = key.chars;
-    const std::uint32_t base = key.base;
+    const tailKey& start = tails_[tail];
+    const unsigned char* chars = start.chars;
+    const std::uint32_t base = start.base;
     // The characters of the key still to read, the next of them last.
-    std::uint32_t left = key.length - depthIn(key, at);
+    std::uint32_t left = start.length - depthIn(start, at);
     while (p != first && left != 0 && p[-1] == chars[left - 1]) {
         --p;
         --left;
@@ -222,12 +222,20 @@ keyStates::tailRun keyStates::alongTail(state at, const unsigned char* first,
         }
         // A run may enter a tail below records not learnt yet, through a
         // fallback: those are learnt as their first keys are asked for.
-        if (r - base == tails_[tail].known) {
-            learnTailState(tail, *p);
+        tailKey& key = tails_[tail];
+        if (r - base == key.known) {
+            if (fallsToRoot(r - 1) && fromRoot_[*p] == root) {
+                learnt(r, true);
+                ++key.known;
+            } else {
+                learnTailState(tail, *p);
+            }
         }
         if constexpr (record) {
-            const std::int32_t known =
-                r - base < tails_[tail].known ? records_[r].firstKey : unknownKey;
+            std::int32_t known = unknownKey;
+            if (r - base < tails_[tail].known) {
+                known = fallsToRoot(r) ? (left == 0 ? tails_[tail].key : -1) : records_[r].firstKey;
+            }
             found[p - first] = known != unknownKey ? known : findFirstKey(r | inTail);
         }
     }
@@ -239,13 +247,16 @@ keyStates::tailRun keyStates::alongTail(state at, const unsigned char* first,
 void keyStates::learnTailState(std::uint32_t tail, unsigned char c) {
     tailKey& key = tails_[tail];
     const std::uint32_t r = key.base + key.known;
-    const state before = key.known == 0 ? hot_[key.head].fallback : records_[r - 1].fallback;
+    const state before = key.known == 0 ? hot_[key.head].fallback : knownFallback(r - 1 + inTail);
     if (before != root) {
         findFallback(r | inTail);
         return;
     }
     const state to = fromRoot_[c];
-    records_[r] = {to, withOwnKey(r | inTail, hot_[to].firstKey)};
+    if (to != root) {
+        records_[r] = {to, withOwnKey(r | inTail, hot_[to].firstKey)};
+    }
+    learnt(r, to == root);
     ++key.known;
 }
 
@@ -264,6 +275,7 @@ keyStates::state keyStates::makeTail(state head, keyAutomaton::keyRange keys) {
         // Left as it is: pages of it no run reaches are never touched.
         records_.reset(new tailState[room]);
         tailAt_.resize((room >> chunkShift) + 1);
+        atRoot_.reset(new std::uint64_t[tailAt_.size()]);
     }
     const std::uint32_t base = (nextRecord_ + chunkMask) & ~chunkMask;
     const std::string_view key = keys_.keys_[keys_.order_[keys.from]];
@@ -422,7 +434,10 @@ keyStates::state keyStates::knownFallback(state s) const {
     }
     const tailKey& key = tailOf(s);
     const std::uint32_t r = s & ~inTail;
-    return r - key.base < key.known ? records_[r].fallback : unknown;
+    if (r - key.base >= key.known) {
+        return unknown;
+    }
+    return fallsToRoot(r) ? root : records_[r].fallback;
 }
 
 // A tail's records learn their fallbacks in the order of their depth, as
@@ -432,7 +447,11 @@ void keyStates::setFallback(state s, state to) {
         hot_[s].fallback = to;
         return;
     }
-    records_[s & ~inTail] = {to, unknownKey};
+    const std::uint32_t r = s & ~inTail;
+    if (to != root) {
+        records_[r] = {to, unknownKey};
+    }
+    learnt(r, to == root);
     ++tails_[tailIndexOf(s)].known;
 }
 
@@ -517,12 +536,17 @@ std::int32_t keyStates::knownFirstKey(state s) const {
         return hot_[s].firstKey;
     }
     const std::uint32_t r = s & ~inTail;
-    return r - tailOf(s).base < tailOf(s).known ? records_[r].firstKey : unknownKey;
+    if (r - tailOf(s).base >= tailOf(s).known) {
+        return unknownKey;
+    }
+    return fallsToRoot(r) ? withOwnKey(s, -1) : records_[r].firstKey;
 }
 
 void keyStates::setFirstKey(state s, std::int32_t key) {
     if (isInTail(s)) {
-        records_[s & ~inTail].firstKey = key;
+        if (!fallsToRoot(s & ~inTail)) {
+            records_[s & ~inTail].firstKey = key;
+        }
     } else {
         hot_[s].firstKey = key;
     }

@@ -144,7 +144,7 @@ class keyStates {
     };
     // The records of each tail begin a chunk, so that a chunk tells whose
     // they are.
-    static constexpr std::uint32_t chunkShift = 4;
+    static constexpr std::uint32_t chunkShift = 6;
     static constexpr std::uint32_t chunkMask = (1U << chunkShift) - 1;
 
     // Where a run along a tail stopped, and the state it stopped in.
@@ -156,6 +156,17 @@ class keyStates {
     tailRun alongTail(state at, const unsigned char* first, const unsigned char* p,
                       std::int32_t* found);
     void learnTailState(std::uint32_t tail, unsigned char c);
+    // Most records of a long tail fall back to the root, as nothing the key
+    // reads there begins a key: those are a bit, and their records are left
+    // untouched.
+    bool fallsToRoot(std::uint32_t r) const {
+        return ((atRoot_[r >> chunkShift] >> (r & chunkMask)) & 1U) != 0;
+    }
+    // In the order of the records of a chunk.
+    void learnt(std::uint32_t r, bool toRoot) {
+        std::uint64_t& bits = atRoot_[r >> chunkShift];
+        bits = ((r & chunkMask) == 0 ? 0 : bits) | (std::uint64_t{toRoot} << (r & chunkMask));
+    }
     std::uint32_t tailIndexOf(state s) const { return tailAt_[(s & ~inTail) >> chunkShift]; }
     const tailKey& tailOf(state s) const { return tails_[tailIndexOf(s)]; }
     static std::uint32_t depthIn(const tailKey& tail, state s) {
@@ -205,7 +216,8 @@ class keyStates {
     // Room for every tail the keys can have, only touched where reached.
     std::unique_ptr<tailState[]> records_;
     std::uint32_t nextRecord_ = 0;
-    std::vector<std::uint32_t> tailAt_; // for each chunk of records_
+    std::vector<std::uint32_t> tailAt_;       // for each chunk of records_
+    std::unique_ptr<std::uint64_t[]> atRoot_; // likewise
     // States whose fallback waits on another's, with where each has looked.
     struct pending {
         state s;
