@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <numeric>
 
 namespace {
@@ -199,47 +200,93 @@ template keyStates::state keyStates::read<false>(state, const unsigned char*, co
 template keyStates::state keyStates::read<true>(state, const unsigned char*, const unsigned char*,
                                                 std::int32_t*);
 
+namespace {
+
+// How many characters before `a` and before `b` are the same, up to `most`.
+std::size_t sameBefore(const unsigned char* a, const unsigned char* b, std::size_t most) {
+    std::size_t same = 0;
+    // A word at a time: a run that leads deep reads hundreds.
+    constexpr std::size_t word = sizeof(std::uint64_t);
+    while (most - same >= word) {
+        std::uint64_t x;
+        std::uint64_t y;
+        std::memcpy(&x, a - same - word, word);
+        std::memcpy(&y, b - same - word, word);
+        if (x != y) {
+            break;
+        }
+        same += word;
+    }
+    while (same < most &&
+           a[-1 - static_cast<std::ptrdiff_t>(same)] == b[-1 - static_cast<std::ptrdiff_t>(same)]) {
+        ++same;
+    }
+    return same;
+}
+
+} // namespace
+
 // guarded by bench/grammar_families_bench.cpp: BM_manyLongKeysInItsText
-// A run that leads deep into one key reads it here a character at a time,
-// with no state to make: the first key of each place is its record's, learnt
-// once.
+// A run that leads deep into one key reads as much of the text as goes on
+// with it at once, with no state to make: the first key of each place is
+// its record's, learnt once.
 template <bool record>
 keyStates::tailRun keyStates::alongTail(state at, const unsigned char* first,
                                         const unsigned char* p, std::int32_t* found) {
     const std::uint32_t tail = tailIndexOf(at);
-    std::uint32_t r = at & ~inTail;
+    const std::uint32_t from = at & ~inTail;
     const tailKey& start = tails_[tail];
-    const unsigned char* chars = start.chars;
-    const std::uint32_t base = start.base;
-    // The characters of the key still to read, the next of them last.
-    std::uint32_t left = start.length - depthIn(start, at);
-    while (p != first && left != 0 && p[-1] == chars[left - 1]) {
-        --p;
-        --left;
-        ++r;
-        if ((r & chunkMask) == 0) {
-            tailAt_[r >> chunkShift] = tail;
-        }
-        // A run may enter a tail below records not learnt yet, through a
-        // fallback: those are learnt as their first keys are asked for.
-        tailKey& key = tails_[tail];
-        if (r - base == key.known) {
-            if (fallsToRoot(r - 1) && fromRoot_[*p] == root) {
-                learnt(r, true);
-                ++key.known;
-            } else {
-                learnTailState(tail, *p);
+    // The characters of the key still to read end at `left`.
+    const std::uint32_t left = start.length - depthIn(start, at);
+    const auto read = static_cast<std::uint32_t>(
+        sameBefore(p, start.chars + left, std::min<std::size_t>(left, p - first)));
+    const std::uint32_t to = from + read;
+    const std::int32_t own = read == left ? start.key : -1;
+    for (std::uint32_t chunk = (from >> chunkShift) + 1; chunk <= to >> chunkShift; ++chunk) {
+        tailAt_[chunk] = tail;
+    }
+    learnThrough(tail, from, to);
+    if constexpr (record) {
+        std::int32_t* out = found + (p - first);
+        std::uint32_t r = from + 1;
+        while (r <= to) {
+            // Where a whole chunk falls back to the root, no key is known
+            // in it but the tail's own, at its end.
+            if ((r & chunkMask) == 0 && to - r > chunkMask && atRoot_[r >> chunkShift] == ~0ULL) {
+                std::fill(out - (r - from) - chunkMask, out - (r - from) + 1, -1);
+                r += chunkMask + 1;
+                continue;
             }
-        }
-        if constexpr (record) {
-            std::int32_t known = unknownKey;
-            if (r - base < tails_[tail].known) {
-                known = fallsToRoot(r) ? (left == 0 ? tails_[tail].key : -1) : records_[r].firstKey;
+            std::int32_t key = fallsToRoot(r) ? (r == to ? own : -1) : records_[r].firstKey;
+            if (key == unknownKey) {
+                key = findFirstKey(r | inTail);
             }
-            found[p - first] = known != unknownKey ? known : findFirstKey(r | inTail);
+            out[-static_cast<std::ptrdiff_t>(r - from)] = key;
+            ++r;
         }
     }
-    return {p, r | inTail};
+    return {p - read, to | inTail};
+}
+
+// The records of a tail learn their fallbacks in the order of their depth,
+// from past `from` through `to`.
+void keyStates::learnThrough(std::uint32_t tail, std::uint32_t from, std::uint32_t to) {
+    if (to != from && tails_[tail].base + tails_[tail].known <= from) {
+        // A run may enter a tail below records not learnt yet, through a
+        // fallback.
+        fallback(from | inTail);
+    }
+    while (tails_[tail].base + tails_[tail].known <= to) {
+        tailKey& key = tails_[tail];
+        const std::uint32_t r = key.base + key.known;
+        const unsigned char c = key.chars[key.length - depthIn(key, r)];
+        if (fallsToRoot(r - 1) && fromRoot_[c] == root) {
+            learnt(r, true);
+            ++key.known;
+        } else {
+            learnTailState(tail, c);
+        }
+    }
 }
 
 // The next record of a tail, reached by `c`: mostly the fallback of the one
