@@ -245,7 +245,7 @@ keyStates::tailRun keyStates::alongTail(state at, const unsigned char* first,
     for (std::uint32_t chunk = (from >> chunkShift) + 1; chunk <= to >> chunkShift; ++chunk) {
         tailAt_[chunk] = tail;
     }
-    learnThrough(tail, from, to);
+    learnThrough(tail, to);
     if constexpr (record) {
         std::int32_t* out = found + (p - first);
         std::uint32_t r = from + 1;
@@ -269,18 +269,14 @@ keyStates::tailRun keyStates::alongTail(state at, const unsigned char* first,
 }
 
 // The records of a tail learn their fallbacks in the order of their depth,
-// from past `from` through `to`.
-void keyStates::learnThrough(std::uint32_t tail, std::uint32_t from, std::uint32_t to) {
-    if (to != from && tails_[tail].base + tails_[tail].known <= from) {
-        // A run may enter a tail below records not learnt yet, through a
-        // fallback.
-        fallback(from | inTail);
-    }
+// through `to`: a run may enter a tail below records not learnt yet, through
+// a fallback.
+void keyStates::learnThrough(std::uint32_t tail, std::uint32_t to) {
     while (tails_[tail].base + tails_[tail].known <= to) {
         tailKey& key = tails_[tail];
         const std::uint32_t r = key.base + key.known;
         const unsigned char c = key.chars[key.length - depthIn(key, r)];
-        if (fallsToRoot(r - 1) && fromRoot_[c] == root) {
+        if (key.known != 0 && fallsToRoot(r - 1) && fromRoot_[c] == root) {
             learnt(r, true);
             ++key.known;
         } else {

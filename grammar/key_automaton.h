@@ -155,7 +155,7 @@ class keyStates {
     template <bool record>
     tailRun alongTail(state at, const unsigned char* first, const unsigned char* p,
                       std::int32_t* found);
-    void learnThrough(std::uint32_t tail, std::uint32_t from, std::uint32_t to);
+    void learnThrough(std::uint32_t tail, std::uint32_t to);
     void learnTailState(std::uint32_t tail, unsigned char c);
     // Most records of a long tail fall back to the root, as nothing the key
     // reads there begins a key: those are a bit, and their records are left
