@@ -131,7 +131,8 @@ template <class each> void keyAutomaton::forEachNext(keyRange range, each&& take
     }
 }
 
-keyStates::keyStates(const keyAutomaton& keys) : keys_(keys) {
+keyStates::keyStates(const keyAutomaton& keys)
+    : keys_(keys), tailRoom_(keys.mostStates_ + (chunkMask + 1) * keys.keys_.size()) {
     const auto children = static_cast<std::uint32_t>(keys.firstChars_.size());
     hot_.reserve(children + 1);
     cold_.reserve(children + 1);
@@ -313,11 +314,9 @@ keyStates::state keyStates::deeperInTail(state s, std::uint32_t tail) {
 
 keyStates::state keyStates::makeTail(state head, keyAutomaton::keyRange keys) {
     if (!records_) {
-        // Each key has one tail at most, which begins a chunk.
-        const std::size_t room = keys_.mostStates_ + (chunkMask + 1) * keys_.keys_.size();
         // Left as it is: pages of it no run reaches are never touched.
-        records_.reset(new tailState[room]);
-        tailAt_.resize((room >> chunkShift) + 1);
+        records_.reset(new tailState[tailRoom_]);
+        tailAt_.resize((tailRoom_ >> chunkShift) + 1);
         atRoot_.reset(new std::uint64_t[tailAt_.size()]);
     }
     const std::uint32_t base = (nextRecord_ + chunkMask) & ~chunkMask;
@@ -454,8 +453,9 @@ void keyStates::makeRoom() {
 
 void keyStates::makeChildren(state s) {
     const keyAutomaton::keyRange keys = cold_[s].keys;
-    // Past the characters keys share, one key goes on alone, in a tail.
-    if (keys.to - keys.from == 1) {
+    // Past the characters keys share, one key goes on alone, in a tail,
+    // unless its records could not be told from made states.
+    if (keys.to - keys.from == 1 && tailRoom_ < inTail) {
         const bool ends = keys_.endsAt(keys.from, keys.depth);
         const state child = ends ? static_cast<state>(hot_.size()) : makeTail(s, keys);
         hot_[s].firstChild = child;

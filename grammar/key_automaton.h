@@ -214,6 +214,8 @@ class keyStates {
     std::vector<unsigned char> edges_;
     state fromRoot_[256];
     std::vector<tailKey> tails_;
+    // Each key has one tail at most, which begins a chunk.
+    std::size_t tailRoom_;
     // Room for every tail the keys can have, only touched where reached.
     std::unique_ptr<tailState[]> records_;
     std::uint32_t nextRecord_ = 0;
