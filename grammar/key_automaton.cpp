@@ -162,6 +162,19 @@ keyStates::state keyStates::read(state at, const unsigned char* first, const uns
     // Made states move only in the calls, after which it is read again.
     const hotState* hot = hot_.data();
     for (const unsigned char* p = last; p != first;) {
+        if (at == root) {
+            // Characters that begin no key's reversal leave the root as it
+            // is, and know no key.
+            while (p != first && fromRoot_[p[-1]] == root) {
+                --p;
+                if constexpr (record) {
+                    found[p - first] = -1;
+                }
+            }
+            if (p == first) {
+                break;
+            }
+        }
         --p;
         const unsigned char c = *p;
         if (at == root) {
@@ -643,9 +656,12 @@ void keyWindow::fill(std::size_t position) {
     from_ = position;
     const std::size_t to = position + std::min(width_, text_.size() - position);
     const std::size_t readFrom = to + std::min(longestKey_, text_.size() - to);
-    found_.resize(to - position);
+    if (!found_) {
+        found_.reset(new std::int32_t[width_]);
+    }
+    filled_ = to - position;
     const auto* text = reinterpret_cast<const unsigned char*>(text_.data());
     const keyStates::state at =
         states_.read<false>(keyStates::root, text + to, text + readFrom, nullptr);
-    states_.read<true>(at, text + position, text + to, found_.data());
+    states_.read<true>(at, text + position, text + to, found_.get());
 }

@@ -238,7 +238,7 @@ class keyWindow {
     keyWindow(const keyAutomaton& keys, std::string_view text);
 
     int firstKeyAt(std::size_t position) {
-        if (position - from_ >= found_.size()) {
+        if (position - from_ >= filled_) {
             fill(position);
         }
         return found_[position - from_];
@@ -253,5 +253,7 @@ class keyWindow {
     std::string_view text_;
     std::size_t width_;
     std::size_t from_ = 0;
-    std::vector<std::int32_t> found_;
+    // Room for a window, each filled before it is read.
+    std::unique_ptr<std::int32_t[]> found_;
+    std::size_t filled_ = 0;
 };
