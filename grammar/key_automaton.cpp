@@ -18,97 +18,81 @@ keyAutomaton::keyAutomaton(const std::vector<std::string_view>& keys) : keys_(ke
         longestKey_ = std::max(longestKey_, key.size());
         mostStates_ += key.size();
     }
-    sortReversed();
-    forEachNext({0, static_cast<std::uint32_t>(keys_.size()), 0},
-                [&](unsigned char, keyRange range) { firstChars_.push_back(range); });
-}
-
-// A sort of the reversals a character at a time, from their ends: each range
-// of keys that share their last characters is sorted on the next one. It
-// reads no more of a key than tells it from the others, where comparing
-// whole keys would read their common ends again and again.
-void keyAutomaton::sortReversed() {
     const auto count = static_cast<std::uint32_t>(keys_.size());
     order_.resize(count);
     std::iota(order_.begin(), order_.end(), 0);
-    // Each key's bucket at the depth of its range: 0 where it ends, which
-    // sorts first, else 1 + its next character.
-    std::vector<std::uint16_t> buckets(count);
-    std::vector<std::uint16_t> spareBuckets(count);
-    std::vector<std::uint32_t> spare(count);
-    std::vector<keyRange> ranges{{0, count, 0}};
-    while (!ranges.empty()) {
-        keyRange range = ranges.back();
-        ranges.pop_back();
-        const std::uint32_t size = range.to - range.from;
-        if (size < 2) {
-            continue;
-        }
-        std::uint16_t* marks = buckets.data() + range.from;
-        std::uint32_t* keys = order_.data() + range.from;
-        // A long common end is read once, a character for each key.
-        bool split = false;
-        while (!split) {
-            for (std::uint32_t i = 0; i < size; ++i) {
-                marks[i] = static_cast<std::uint16_t>(
-                    endsAt(range.from + i, range.depth) ? 0
-                                                        : 1 + charAt(range.from + i, range.depth));
-            }
-            split = std::find_if(marks + 1, marks + size, [&](std::uint16_t mark) {
-                        return mark != marks[0];
-                    }) != marks + size;
-            if (!split && marks[0] == 0) {
-                break; // equal keys, in their order already
-            }
-            range.depth += split ? 0 : 1;
-        }
-        if (!split) {
-            continue;
-        }
-        if (size < fewForCounting) {
-            // Stable: a key moves only past keys of a higher bucket.
-            for (std::uint32_t i = 1; i < size; ++i) {
-                const std::uint32_t key = keys[i];
-                const std::uint16_t mark = marks[i];
-                std::uint32_t j = i;
-                for (; j > 0 && marks[j - 1] > mark; --j) {
-                    keys[j] = keys[j - 1];
-                    marks[j] = marks[j - 1];
-                }
-                keys[j] = key;
-                marks[j] = mark;
-            }
-        } else {
-            std::array<std::uint32_t, 258> starts{};
-            for (std::uint32_t i = 0; i < size; ++i) {
-                ++starts[marks[i] + 1U];
-            }
-            std::partial_sum(starts.begin(), starts.end(), starts.begin());
-            for (std::uint32_t i = 0; i < size; ++i) {
-                const std::uint32_t to = starts[marks[i]]++;
-                spare[to] = keys[i];
-                spareBuckets[to] = marks[i];
-            }
-            std::copy(spare.begin(), spare.begin() + size, keys);
-            std::copy(spareBuckets.begin(), spareBuckets.begin() + size, marks);
-        }
-        for (std::uint32_t i = 0; i < size;) {
-            std::uint32_t last = i + 1;
-            while (last < size && marks[last] == marks[i]) {
-                ++last;
-            }
-            if (marks[i] != 0 && last - i >= 2) {
-                ranges.push_back({range.from + i, range.from + last, range.depth + 1});
-            }
-            i = last;
-        }
+    sortRoom room;
+    sortNext(order_, {0, count, 0}, room);
+    forEachNext(order_, {0, count, 0},
+                [&](unsigned char, keyRange range) { firstChars_.push_back(range); });
+    // The states one character deep know their own keys at once.
+    for (const keyRange& range : firstChars_) {
+        sortNext(order_, range, room);
     }
 }
 
-template <class each> void keyAutomaton::forEachNext(keyRange range, each&& take) const {
+// A sort of the reversals a character at a time, from their ends, as far as
+// a run reaches: it reads no more of a key than tells it from the others,
+// where comparing whole keys would read their common ends again and again.
+void keyAutomaton::sortNext(order& sorted, keyRange range, sortRoom& room) const {
+    const std::uint32_t size = range.to - range.from;
+    if (size < 2) {
+        return;
+    }
+    if (room.buckets.size() < size) {
+        room.buckets.resize(size);
+        room.spareBuckets.resize(size);
+        room.spare.resize(size);
+    }
+    // Each key's bucket: 0 where it ends, which sorts first, else 1 + its
+    // next character.
+    std::uint16_t* marks = room.buckets.data();
+    std::uint32_t* keys = sorted.data() + range.from;
+    bool inOrder = true;
+    for (std::uint32_t i = 0; i < size; ++i) {
+        marks[i] =
+            static_cast<std::uint16_t>(endsAt(sorted, range.from + i, range.depth)
+                                           ? 0
+                                           : 1 + charAt(sorted, range.from + i, range.depth));
+        inOrder = inOrder && (i == 0 || marks[i - 1] <= marks[i]);
+    }
+    if (inOrder) {
+        return;
+    }
+    if (size < fewForCounting) {
+        // Stable: a key moves only past keys of a higher bucket.
+        for (std::uint32_t i = 1; i < size; ++i) {
+            const std::uint32_t key = keys[i];
+            const std::uint16_t mark = marks[i];
+            std::uint32_t j = i;
+            for (; j > 0 && marks[j - 1] > mark; --j) {
+                keys[j] = keys[j - 1];
+                marks[j] = marks[j - 1];
+            }
+            keys[j] = key;
+            marks[j] = mark;
+        }
+        return;
+    }
+    std::array<std::uint32_t, 258> starts{};
+    for (std::uint32_t i = 0; i < size; ++i) {
+        ++starts[marks[i] + 1U];
+    }
+    std::partial_sum(starts.begin(), starts.end(), starts.begin());
+    for (std::uint32_t i = 0; i < size; ++i) {
+        room.spare[starts[marks[i]]++] = keys[i];
+    }
+    std::copy(room.spare.begin(), room.spare.begin() + size, keys);
+}
+
+template <class each>
+void keyAutomaton::forEachNext(const order& sorted, keyRange range, each&& take) const {
+    auto charAt = [&](std::uint32_t ordered, std::uint32_t depth) {
+        return this->charAt(sorted, ordered, depth);
+    };
     std::uint32_t at = range.from;
     // Equal keys, the only ones to end here, sort first.
-    while (at < range.to && endsAt(at, range.depth)) {
+    while (at < range.to && endsAt(sorted, at, range.depth)) {
         ++at;
     }
     while (at < range.to) {
@@ -132,23 +116,24 @@ template <class each> void keyAutomaton::forEachNext(keyRange range, each&& take
 }
 
 keyStates::keyStates(const keyAutomaton& keys)
-    : keys_(keys), tailRoom_(keys.mostStates_ + (chunkMask + 1) * keys.keys_.size()) {
+    : keys_(keys), order_(keys.order_),
+      tailRoom_(keys.mostStates_ + (chunkMask + 1) * keys.keys_.size()) {
     const auto children = static_cast<std::uint32_t>(keys.firstChars_.size());
     hot_.reserve(children + 1);
     cold_.reserve(children + 1);
     edges_.reserve(children);
     hot_.push_back({1, static_cast<std::uint16_t>(children), 0, true, unknown, root, -1});
-    cold_.push_back({{0, static_cast<std::uint32_t>(keys.keys_.size()), 0}, root, 0});
+    cold_.push_back({{0, static_cast<std::uint32_t>(keys.keys_.size()), 0}, root, 0, true});
     std::fill(std::begin(fromRoot_), std::end(fromRoot_), root);
     // One character deep, a state falls back to the root, and the keys it
     // knows are its own.
     for (const keyAutomaton::keyRange& range : keys.firstChars_) {
-        const unsigned char c = keys.charAt(range.from, 0);
+        const unsigned char c = charAt(range.from, 0);
         fromRoot_[c] = static_cast<state>(hot_.size());
         const std::int32_t own =
-            keys.endsAt(range.from, 1) ? static_cast<std::int32_t>(keys.order_[range.from]) : -1;
+            endsAt(range.from, 1) ? static_cast<std::int32_t>(order_[range.from]) : -1;
         hot_.push_back({0, noChildren, 0, false, unknown, root, own});
-        cold_.push_back({range, root, 0});
+        cold_.push_back({range, root, 0, true});
         edges_.push_back(c);
     }
 }
@@ -333,12 +318,12 @@ keyStates::state keyStates::makeTail(state head, keyAutomaton::keyRange keys) {
         atRoot_.reset(new std::uint64_t[tailAt_.size()]);
     }
     const std::uint32_t base = (nextRecord_ + chunkMask) & ~chunkMask;
-    const std::string_view key = keys_.keys_[keys_.order_[keys.from]];
+    const std::string_view key = keys_.keys_[order_[keys.from]];
     const auto length = static_cast<std::uint32_t>(key.size());
     nextRecord_ = base + (length - keys.depth);
     const auto tail = static_cast<std::uint32_t>(tails_.size());
     tails_.push_back({reinterpret_cast<const unsigned char*>(key.data()), length, keys.depth, head,
-                      base, 0, static_cast<std::int32_t>(keys_.order_[keys.from])});
+                      base, 0, static_cast<std::int32_t>(order_[keys.from])});
     tailAt_[base >> chunkShift] = tail;
     return base | inTail;
 }
@@ -394,7 +379,7 @@ std::uint64_t keyStates::chainChars(state s) {
         const hotState& here = hot_[waiting];
         if (here.children == oneTail) {
             const keyAutomaton::keyRange keys = cold_[waiting].keys;
-            chars |= charBit(keys_.charAt(keys.from, keys.depth));
+            chars |= charBit(charAt(keys.from, keys.depth));
         } else {
             for (std::uint32_t e = here.firstChild - 1; e < here.firstChild - 1 + here.children;
                  ++e) {
@@ -421,7 +406,7 @@ keyStates::state keyStates::childOf(state s, unsigned char c) {
     const hotState& here = hot_[s];
     if (here.children == oneTail) {
         const keyAutomaton::keyRange keys = cold_[s].keys;
-        return keys_.charAt(keys.from, keys.depth) == c ? here.firstChild : root;
+        return charAt(keys.from, keys.depth) == c ? here.firstChild : root;
     }
     const unsigned char* first = edges_.data() + (here.firstChild - 1);
     const unsigned char* last = first + here.children;
@@ -445,6 +430,7 @@ keyStates::state keyStates::addState(unsigned char c, keyAutomaton::keyRange key
     coldState& there = cold_.emplace_back();
     there.keys = keys;
     there.parent = parent;
+    there.keysSorted = false;
     edges_.push_back(c);
     return s;
 }
@@ -469,7 +455,7 @@ void keyStates::makeChildren(state s) {
     // Past the characters keys share, one key goes on alone, in a tail,
     // unless its records could not be told from made states.
     if (keys.to - keys.from == 1 && tailRoom_ < inTail) {
-        const bool ends = keys_.endsAt(keys.from, keys.depth);
+        const bool ends = endsAt(keys.from, keys.depth);
         const state child = ends ? static_cast<state>(hot_.size()) : makeTail(s, keys);
         hot_[s].firstChild = child;
         hot_[s].children = ends ? 0 : oneTail;
@@ -477,11 +463,19 @@ void keyStates::makeChildren(state s) {
     }
     makeRoom();
     const auto first = static_cast<state>(hot_.size());
-    keys_.forEachNext(keys, [&](unsigned char c, keyAutomaton::keyRange range) {
+    sortKeysOf(s);
+    keys_.forEachNext(order_, keys, [&](unsigned char c, keyAutomaton::keyRange range) {
         addState(c, range, s, unknown);
     });
     hot_[s].firstChild = first;
     hot_[s].children = static_cast<std::uint16_t>(hot_.size() - first);
+}
+
+void keyStates::sortKeysOf(state s) {
+    if (!cold_[s].keysSorted) {
+        keys_.sortNext(order_, cold_[s].keys, sortRoom_);
+        cold_[s].keysSorted = true;
+    }
 }
 
 keyStates::state keyStates::knownFallback(state s) const {
@@ -595,7 +589,7 @@ std::int32_t keyStates::knownFirstKey(state s) const {
     if (r - tailOf(s).base >= tailOf(s).known) {
         return unknownKey;
     }
-    return fallsToRoot(r) ? withOwnKey(s, -1) : records_[r].firstKey;
+    return fallsToRoot(r) ? ownKeyInTail(s) : records_[r].firstKey;
 }
 
 void keyStates::setFirstKey(state s, std::int32_t key) {
@@ -632,14 +626,18 @@ std::int32_t keyStates::findFirstKey(state s) {
     return known;
 }
 
-std::int32_t keyStates::withOwnKey(state s, std::int32_t known) const {
+std::int32_t keyStates::withOwnKey(state s, std::int32_t known) {
     std::int32_t own = -1;
     if (isInTail(s)) {
-        const tailKey& key = tailOf(s);
-        own = depthIn(key, s) == key.length ? key.key : -1;
-    } else if (const keyAutomaton::keyRange range = cold_[s].keys;
-               keys_.endsAt(range.from, range.depth)) {
-        own = static_cast<std::int32_t>(keys_.order_[range.from]);
+        own = ownKeyInTail(s);
+    } else {
+        // A key that ends here sorts first once the state's keys are sorted
+        // on their next character, as making its children does.
+        sortKeysOf(s);
+        const keyAutomaton::keyRange range = cold_[s].keys;
+        if (endsAt(range.from, range.depth)) {
+            own = static_cast<std::int32_t>(order_[range.from]);
+        }
     }
     if (own < 0) {
         return known;

@@ -11,8 +11,10 @@
 // Only the states a run reaches are made, as it reaches them: making them
 // all would cost as much as every character of the keys, where a text often
 // leads a few characters into them. What all runs share is made once: the
-// keys sorted by their reversals, so that the keys under a state are a range
-// of them, and the states one character deep.
+// keys sorted by their last characters, and the states one character deep.
+// Each run sorts the keys under a state on their next character as it makes
+// the state's children, so that the keys under each state are a range of
+// them.
 //
 //     keyAutomaton keys({"ab", "a"});
 //     keyWindow window(keys, text);
@@ -44,22 +46,34 @@ class keyAutomaton {
         std::uint32_t to;
         std::uint32_t depth;
     };
-    unsigned char charAt(std::uint32_t ordered, std::uint32_t depth) const {
-        const std::string_view key = keys_[order_[ordered]];
+    // Indices of keys_, sorted by their reversals as far as the ranges in
+    // them are: of equal keys the first in their order comes first, and a
+    // key before those it is a suffix of.
+    using order = std::vector<std::uint32_t>;
+    unsigned char charAt(const order& sorted, std::uint32_t ordered, std::uint32_t depth) const {
+        const std::string_view key = keys_[sorted[ordered]];
         return static_cast<unsigned char>(key[key.size() - 1 - depth]);
     }
-    bool endsAt(std::uint32_t ordered, std::uint32_t depth) const {
-        return keys_[order_[ordered]].size() == depth;
+    bool endsAt(const order& sorted, std::uint32_t ordered, std::uint32_t depth) const {
+        return keys_[sorted[ordered]].size() == depth;
     }
-    // The next characters of the keys in `range`, each with its keys, in
-    // the order of the characters; keys that end there are left out.
-    template <class each> void forEachNext(keyRange range, each&& take) const;
-    void sortReversed();
+    // What sorting a range needs, kept from one range to the next.
+    struct sortRoom {
+        std::vector<std::uint16_t> buckets;
+        std::vector<std::uint16_t> spareBuckets;
+        std::vector<std::uint32_t> spare;
+    };
+    // Sorts the keys of `range`, which share their last `depth` characters,
+    // on the next one, those that end there first.
+    void sortNext(order& sorted, keyRange range, sortRoom& room) const;
+    // The next characters of the keys in `range`, sorted on them, each with
+    // its keys, in the order of the characters; keys that end there are
+    // left out.
+    template <class each> void forEachNext(const order& sorted, keyRange range, each&& take) const;
 
     std::vector<std::string_view> keys_;
-    // Indices of keys_ sorted by their reversals; of equal keys the first
-    // in their order comes first, and a key before those it is a suffix of.
-    std::vector<std::uint32_t> order_;
+    // On their last characters.
+    order order_;
     std::vector<keyRange> firstChars_;
     std::size_t longestKey_ = 0;
     // One for each character of the keys, and the root.
@@ -200,16 +214,31 @@ class keyStates {
     void setFirstKey(state s, std::int32_t key);
     std::int32_t findFirstKey(state s);
     // The first of `known` and the key that ends at `s`, if one does.
-    std::int32_t withOwnKey(state s, std::int32_t known) const;
+    std::int32_t withOwnKey(state s, std::int32_t known);
+    std::int32_t ownKeyInTail(state s) const {
+        const tailKey& key = tailOf(s);
+        return depthIn(key, s) == key.length ? key.key : -1;
+    }
 
     const keyAutomaton& keys_;
+    // This run's own, which it sorts further as it makes states.
+    keyAutomaton::order order_;
+    keyAutomaton::sortRoom sortRoom_;
+    unsigned char charAt(std::uint32_t ordered, std::uint32_t depth) const {
+        return keys_.charAt(order_, ordered, depth);
+    }
+    bool endsAt(std::uint32_t ordered, std::uint32_t depth) const {
+        return keys_.endsAt(order_, ordered, depth);
+    }
     std::vector<hotState> hot_;
     // What making children and fallbacks reads of a state.
     struct coldState {
         keyAutomaton::keyRange keys;
         state parent;
         std::uint64_t chainChars; // once charsKnown
+        bool keysSorted;          // on their next character
     };
+    void sortKeysOf(state s);
     std::vector<coldState> cold_;
     std::vector<unsigned char> edges_;
     state fromRoot_[256];
