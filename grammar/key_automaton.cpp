@@ -41,7 +41,6 @@ void keyAutomaton::sortNext(order& sorted, keyRange range, sortRoom& room) const
     }
     if (room.buckets.size() < size) {
         room.buckets.resize(size);
-        room.spareBuckets.resize(size);
         room.spare.resize(size);
     }
     // Each key's bucket: 0 where it ends, which sorts first, else 1 + its

@@ -11,7 +11,8 @@
 // Only the states a run reaches are made, as it reaches them: making them
 // all would cost as much as every character of the keys, where a text often
 // leads a few characters into them. What all runs share is made once: the
-// keys sorted by their last characters, and the states one character deep.
+// keys sorted by their last two characters, and the states one character
+// deep.
 // Each run sorts the keys under a state on their next character as it makes
 // the state's children, so that the keys under each state are a range of
 // them.
@@ -60,7 +61,6 @@ class keyAutomaton {
     // What sorting a range needs, kept from one range to the next.
     struct sortRoom {
         std::vector<std::uint16_t> buckets;
-        std::vector<std::uint16_t> spareBuckets;
         std::vector<std::uint32_t> spare;
     };
     // Sorts the keys of `range`, which share their last `depth` characters,
@@ -72,7 +72,7 @@ class keyAutomaton {
     template <class each> void forEachNext(const order& sorted, keyRange range, each&& take) const;
 
     std::vector<std::string_view> keys_;
-    // On their last characters.
+    // On their last two characters.
     order order_;
     std::vector<keyRange> firstChars_;
     std::size_t longestKey_ = 0;
