@@ -83,6 +83,13 @@ INSTANTIATE_TEST_SUITE_P(
                  repeated("ab", 60) + "c" + repeated("ab", 39) + "c"},
         // One key lies below "ba", reversed, whose fallback holds another.
         keysCase{"one_key_deep_past_another", {"xab", "a"}, "xabab"},
+        // Read backwards, the text leaves the first key's tail for the
+        // middle of the second's, which no run has read yet.
+        keysCase{"falls_into_the_middle_of_a_tail_not_read",
+                 {"b" + std::string(40, 'a') + "x", "c" + std::string(50, 'a')},
+                 "c" + std::string(50, 'a') + "x"},
+        // Deep in the first key's tail, what has been read ends the second.
+        keysCase{"a_key_ends_inside_a_tail", {"rrrcbaq", "cba"}, "rrrcbaqcbaq"},
         keysCase{"long_keys_over_a_long_run",
                  {std::string(300, 'a') + "b", std::string(301, 'a')},
                  std::string(1000, 'a') + "b" + std::string(400, 'a')},
@@ -112,6 +119,31 @@ TEST(FirstKeysOfRandomKeys, AreThoseFoundByComparing) {
             keys.push_back(random.pick(alphabet, 1, round % 5 == 0 ? 24 : 6));
         }
         expectFirstKeys(keys, random.pick(alphabet, 0, 200));
+    }
+}
+
+// A few long keys over a text of pieces of them, so that runs lead deep into
+// one key, leave it for the middle of another and read what others read
+// before. Keys that all end in a character they hold nowhere else know no
+// other key deep inside them.
+TEST(FirstKeysOfLongRandomKeys, AreThoseFoundByComparing) {
+    randomText random(11);
+    for (int round = 0; round < 300; ++round) {
+        const std::string alphabet = round % 3 == 0 ? "ab" : "abc";
+        std::vector<std::string> keys;
+        for (int count = random.number(1, 6); count > 0; --count) {
+            keys.push_back(round % 3 == 2 ? random.pick("ac", 0, 300) + "b"
+                                          : random.pick(alphabet, 1, 300));
+        }
+        std::string text;
+        for (int piece = random.number(0, 12); piece > 0; --piece) {
+            const std::string& key =
+                keys[static_cast<std::size_t>(random.number(0, static_cast<int>(keys.size()) - 1))];
+            const auto from =
+                static_cast<std::size_t>(random.number(0, static_cast<int>(key.size()) - 1));
+            text += key.substr(from) + random.pick(alphabet, 0, 3);
+        }
+        expectFirstKeys(keys, text);
     }
 }
 
