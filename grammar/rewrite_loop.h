@@ -18,6 +18,7 @@
 //     void out.put(piece)                  takes that piece
 //     void out.putShort(piece)             takes one of at most padding characters
 //     void out.putWord(chars, length)      takes a piece of at most eight characters
+//     void out.putFour(chars..., lengths...)  where it has one, takes four such
 //
 // It stops at `limit`, or at a "]" that takes the depth below 0 (which is
 // neither examined nor rewritten). A run that is `open`, started at a depth
@@ -28,6 +29,12 @@
 #include <algorithm>
 #include <cstddef>
 #include <string_view>
+#include <type_traits>
+
+// Whether an output has putFour.
+template <class output, class = void> struct takesFour : std::false_type {};
+template <class output>
+struct takesFour<output, std::void_t<decltype(&output::putFour)>> : std::true_type {};
 
 struct runEnd {
     std::size_t stop; // the closing "]", or the first position at or past the limit
@@ -61,10 +68,16 @@ runEnd rewriteRun(std::string_view text, std::size_t position, std::size_t limit
             const long long d3 = d2 + rules.depthChange(c2, position + 2);
             const long long d4 = d3 + rules.depthChange(c3, position + 3);
             if (__builtin_expect((d1 | d2 | d3 | d4) >= 0, 1)) {
-                out.putWord(rules.chars(c0), rules.length(c0));
-                out.putWord(rules.chars(c1), rules.length(c1));
-                out.putWord(rules.chars(c2), rules.length(c2));
-                out.putWord(rules.chars(c3), rules.length(c3));
+                if constexpr (takesFour<output>::value) {
+                    out.putFour(rules.chars(c0), rules.chars(c1), rules.chars(c2), rules.chars(c3),
+                                rules.length(c0), rules.length(c1), rules.length(c2),
+                                rules.length(c3));
+                } else {
+                    out.putWord(rules.chars(c0), rules.length(c0));
+                    out.putWord(rules.chars(c1), rules.length(c1));
+                    out.putWord(rules.chars(c2), rules.length(c2));
+                    out.putWord(rules.chars(c3), rules.length(c3));
+                }
                 position += 4;
                 depth = d4;
                 if constexpr (open) {

@@ -50,6 +50,25 @@ template <bool checked> class pieceWriter {
         }
         at_ += length;
     }
+    // Unchecked, each word is placed from the start of the four, so that
+    // its place waits for one sum rather than for every word before it.
+    void putFour(std::uint64_t c0, std::uint64_t c1, std::uint64_t c2, std::uint64_t c3,
+                 std::size_t l0, std::size_t l1, std::size_t l2, std::size_t l3) {
+        if (checked) {
+            putWord(c0, l0);
+            putWord(c1, l1);
+            putWord(c2, l2);
+            putWord(c3, l3);
+            return;
+        }
+        const std::size_t l01 = l0 + l1;
+        const std::size_t l012 = l01 + l2;
+        std::memcpy(at_, &c0, sizeof c0);
+        std::memcpy(at_ + l0, &c1, sizeof c1);
+        std::memcpy(at_ + l01, &c2, sizeof c2);
+        std::memcpy(at_ + l012, &c3, sizeof c3);
+        at_ += l012 + l3;
+    }
     void put(const piece& found) {
         if (found.length <= rulePieces::padding) {
             putShort(found);
