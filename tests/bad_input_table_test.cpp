@@ -5,6 +5,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/headless_viewer.h"
 #include "tests/support/line_ends.h"
+#include "tests/support/repeated_text.h"
 #include "tests/support/temporary_directory.h"
 
 #include <gtest/gtest.h>
@@ -52,15 +53,6 @@ struct badInput {
     const char* name;
     std::function<std::string()> bytes;
 };
-
-std::string repeated(const std::string& piece, std::size_t times) {
-    std::string text;
-    text.reserve(piece.size() * times);
-    for (std::size_t i = 0; i < times; ++i) {
-        text += piece;
-    }
-    return text;
-}
 
 std::string garbage(std::size_t size, std::uint32_t seed) {
     std::mt19937 engine(seed);

@@ -1,5 +1,6 @@
 #include "grammar/key_automaton.h"
 #include "tests/support/random_text.h"
+#include "tests/support/repeated_text.h"
 #include "tests/support/row_names.h"
 
 #include <gtest/gtest.h>
@@ -53,14 +54,6 @@ class FirstKeys : public ::testing::TestWithParam<keysCase> {};
 
 TEST_P(FirstKeys, AreThoseFoundByComparing) {
     expectFirstKeys(GetParam().keys, GetParam().text);
-}
-
-std::string repeated(const std::string& piece, std::size_t times) {
-    std::string text;
-    for (std::size_t i = 0; i < times; ++i) {
-        text += piece;
-    }
-    return text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
