@@ -271,15 +271,9 @@ keyStates::tailRun keyStates::alongTail(state at, const unsigned char* first,
 // a fallback.
 void keyStates::learnThrough(std::uint32_t tail, std::uint32_t to) {
     while (tails_[tail].base + tails_[tail].known <= to) {
-        tailKey& key = tails_[tail];
+        const tailKey& key = tails_[tail];
         const std::uint32_t r = key.base + key.known;
-        const unsigned char c = key.chars[key.length - depthIn(key, r)];
-        if (key.known != 0 && fallsToRoot(r - 1) && fromRoot_[c] == root) {
-            learnt(r, true);
-            ++key.known;
-        } else {
-            learnTailState(tail, c);
-        }
+        learnTailState(tail, key.chars[key.length - depthIn(key, r)]);
     }
 }
 
@@ -288,7 +282,10 @@ void keyStates::learnThrough(std::uint32_t tail, std::uint32_t to) {
 void keyStates::learnTailState(std::uint32_t tail, unsigned char c) {
     tailKey& key = tails_[tail];
     const std::uint32_t r = key.base + key.known;
-    const state before = key.known == 0 ? hot_[key.head].fallback : knownFallback(r - 1 + inTail);
+    // The record before is learnt already, as records are learnt in order.
+    const state before = key.known == 0       ? hot_[key.head].fallback
+                         : fallsToRoot(r - 1) ? root
+                                              : records_[r - 1].fallback;
     if (before != root) {
         findFallback(r | inTail);
         return;
