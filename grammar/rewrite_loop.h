@@ -12,7 +12,9 @@
 //                                          piece it takes (see stepWords); others
 //                                          are sent on to
 //     const characterStep& finder.step(c)  c's depth change, and its piece
-//                                          when it takes one whatever follows
+//                                          when it takes one whatever follows,
+//                                          or the two it takes by the next
+//                                          character
 //     const piece& finder.at(position, step)  what the first matching rule puts
 //                                          there, given the step of its character
 //     void out.put(piece)                  takes that piece
@@ -125,6 +127,15 @@ runEnd rewriteRun(std::string_view text, std::size_t position, std::size_t limit
         if (__builtin_expect(step.alone, 1)) {
             out.putShort(step.own);
             ++position;
+            continue;
+        }
+        // A key of two characters by a sum: which piece it takes varies
+        // more often than a branch can foresee.
+        if (step.twoCharacterKey) {
+            const bool taken =
+                text.size() - position >= 2 && chars[position + 1] == char(step.secondCharacter);
+            out.putShort(taken ? *step.taken : step.own);
+            position += 1 + std::size_t{taken};
             continue;
         }
         const auto& found = rules.at(position, step);

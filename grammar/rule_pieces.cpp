@@ -203,6 +203,10 @@ rulePieces::rulePieces(const std::vector<settledRule>& rules, std::string_view r
             if (one) {
                 step.keyChars = words_[first].chars;
                 step.keyShift = static_cast<std::uint8_t>(64 - 8 * keys_[first].size());
+                step.twoCharacterKey = keys_[first].size() == 2 && ofRule_[first].settled &&
+                                       ofRule_[first].length <= padding && step.own.settled &&
+                                       step.own.length <= padding;
+                step.secondCharacter = static_cast<unsigned char>(keys_[first][1]);
                 step.taken = &ofRule_[first];
             }
             compared_.insert(compared_.end(), group.begin(), group.end());

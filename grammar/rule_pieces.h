@@ -47,6 +47,10 @@ struct alignas(64) characterStep {
     // shift that leaves only its characters, and its piece.
     std::uint8_t kind;
     std::uint8_t keyShift;
+    // Where that key has two characters and both pieces are short, so that
+    // the loop takes it without a lookup: its second character.
+    bool twoCharacterKey;
+    unsigned char secondCharacter;
     std::uint64_t keyChars;
     const piece* taken;
 };
