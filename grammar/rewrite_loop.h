@@ -22,6 +22,14 @@
 //     void out.putWord(chars, length)      takes a piece of at most eight characters
 //     void out.putFour(chars..., lengths...)  where it has one, takes four such
 //
+// A finder may also read sixteen characters at once, for an output with
+// putFour, in a run that is not open (see sixteen_at_once.h):
+//
+//     finder::sixteenAtOnce, finder.sixteenUsable()  whether it can, here
+//     sixteenChars finder.sixteen(position, depth)   the word of each, or which
+//                                          of them must take the long way
+//     finder.word(index), .wordLength(index)  a word the block names
+//
 // It stops at `limit`, or at a "]" that takes the depth below 0 (which is
 // neither examined nor rewritten). A run that is `open`, started at a depth
 // that no branch can close, goes on to `limit`, and tells the lowest depth
@@ -33,10 +41,34 @@
 #include <string_view>
 #include <type_traits>
 
+// Whether a finder reads sixteen characters at once (see sixteen_at_once.h).
+template <class finder, class = void> struct readsSixteen : std::false_type {};
+template <class finder>
+struct readsSixteen<finder, std::enable_if_t<finder::sixteenAtOnce>> : std::true_type {};
+
 // Whether an output has putFour.
 template <class output, class = void> struct takesFour : std::false_type {};
 template <class output>
 struct takesFour<output, std::void_t<decltype(&output::putFour)>> : std::true_type {};
+
+template <int first, class output, class finder, class block>
+void putFourOf(output& out, const finder& rules, const block& chars) {
+    const unsigned i0 = chars.template index<first>();
+    const unsigned i1 = chars.template index<first + 1>();
+    const unsigned i2 = chars.template index<first + 2>();
+    const unsigned i3 = chars.template index<first + 3>();
+    out.putFour(rules.word(i0), rules.word(i1), rules.word(i2), rules.word(i3),
+                rules.wordLength(i0), rules.wordLength(i1), rules.wordLength(i2),
+                rules.wordLength(i3));
+}
+
+template <class output, class finder, class block>
+void putSixteen(output& out, const finder& rules, const block& chars) {
+    putFourOf<0>(out, rules, chars);
+    putFourOf<4>(out, rules, chars);
+    putFourOf<8>(out, rules, chars);
+    putFourOf<12>(out, rules, chars);
+}
 
 struct runEnd {
     std::size_t stop; // the closing "]", or the first position at or past the limit
@@ -55,7 +87,37 @@ runEnd rewriteRun(std::string_view text, std::size_t position, std::size_t limit
     output out = result;
     const char* chars = text.data();
     long long lowest = depth;
+    // Where sixteen characters at once may be tried next: past the one that
+    // last sent them the long way, and further each time they fail again,
+    // as where characters are often sent on, reading them costs more than
+    // it saves.
+    std::size_t sixteenFrom = position;
+    std::size_t sixteenAfterFailing = 0;
+    if constexpr (readsSixteen<finder>::value && takesFour<output>::value) {
+        if (open || !rules.sixteenUsable()) {
+            sixteenFrom = static_cast<std::size_t>(-1);
+        }
+    }
     while (position < limit) {
+        if constexpr (readsSixteen<finder>::value && takesFour<output>::value && !open) {
+            while (position >= sixteenFrom && limit - position >= 16 &&
+                   text.size() - position >= 17) {
+                const auto block = rules.sixteen(position, depth);
+                if (block.fails != 0) {
+                    sixteenFrom = position + static_cast<std::size_t>(__builtin_ctz(block.fails)) +
+                                  1 + sixteenAfterFailing;
+                    sixteenAfterFailing = std::min<std::size_t>(2 * sixteenAfterFailing + 16, 4096);
+                    break;
+                }
+                sixteenAfterFailing = 0;
+                putSixteen(out, rules, block);
+                position += 16 + std::size_t{block.carry};
+                depth = block.depthAfter;
+            }
+            if (position >= limit) {
+                break;
+            }
+        }
         // Most characters: the fewest loads and branches, as they are the
         // cost of a rewrite; four at a time, where all are plain, as any one
         // sent on takes its depth, or all that follow, below 0.

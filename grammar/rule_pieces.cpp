@@ -228,6 +228,7 @@ rulePieces::rulePieces(const std::vector<settledRule>& rules, std::string_view r
     }
     std::fill(firsts_.begin() + static_cast<std::ptrdiff_t>(before) + 1, firsts_.end(),
               static_cast<std::uint32_t>(compared_.size()));
+    nameSentCharacters();
     if (anyAutomaton) {
         // Only the keys of its own characters: the others never begin where
         // it is asked.
@@ -239,6 +240,33 @@ rulePieces::rulePieces(const std::vector<settledRule>& rules, std::string_view r
         }
         automaton_ = std::make_unique<keyAutomaton>(keys);
     }
+}
+
+// For sixteenKeys: the characters that the loop sends on, but for keys of
+// two characters whose pieces fit a word, which are taken there.
+void rulePieces::nameSentCharacters() {
+    for (std::size_t c = 0; c < 256; ++c) {
+        if (plainSteps_.depthChanges[c] > lookFurther / 2) {
+            continue;
+        }
+        const characterStep& step = steps_[c];
+        const bool pair = step.twoCharacterKey && step.taken->length <= longestInWord &&
+                          step.own.length <= longestInWord;
+        if (pair && sixteen_.pairs < sixteenKeys::mostPairs) {
+            const auto j = static_cast<std::size_t>(sixteen_.pairs);
+            sixteen_.addPair(static_cast<unsigned char>(c), step.secondCharacter);
+            std::uint64_t word = 0;
+            std::memcpy(&word, step.taken->from, sizeof word);
+            plainSteps_.words[sixteenKeys::pairWord + j] =
+                (word & ~(std::uint64_t{0xFF} << wordLengthShift)) |
+                (std::uint64_t{step.taken->length} << wordLengthShift);
+        } else if (!pair && sixteen_.sent < sixteenKeys::mostSent) {
+            sixteen_.addSent(static_cast<unsigned char>(c));
+        } else {
+            return;
+        }
+    }
+    sixteen_.usable = true;
 }
 
 void rulePieces::addRule(const settledRule& rule) {

@@ -17,6 +17,7 @@
 
 #include "grammar/key_automaton.h"
 #include "grammar/settled_rules.h"
+#include "grammar/sixteen_at_once.h"
 
 #include <array>
 #include <cstdint>
@@ -70,7 +71,8 @@ struct stepWords {
     // The piece in the low bytes, its length in the top one: one load gives
     // both, and the top byte written past the piece is overwritten by the
     // next one or lies in the padding.
-    std::array<std::uint64_t, 256> words;
+    // Past the characters', the words of sixteenKeys.
+    std::array<std::uint64_t, sixteenKeys::words> words;
     std::array<std::int64_t, 256> depthChanges;
 };
 
@@ -113,6 +115,7 @@ class rulePieces {
     enum : std::uint8_t { compared = 1, automaton = 2, oneWord = 3 };
 
     void addRule(const settledRule& rule);
+    void nameSentCharacters();
 
     // Reserved in full before the first piece, so that pieces never move.
     std::string pool_;
@@ -129,6 +132,7 @@ class rulePieces {
     // pays for every pass over them.
     std::array<characterStep, 256> steps_;
     stepWords plainSteps_;
+    sixteenKeys sixteen_;
     // Rules compared at a character, in index order, grouped by their first
     // character.
     std::array<std::uint32_t, 257> firsts_;
@@ -154,6 +158,16 @@ class pieceFinder {
         return pieces_.plainSteps_.words[c] >> wordLengthShift;
     }
     std::int64_t depthChange(unsigned char c, std::size_t) const { return depthChanges_[c]; }
+
+    static constexpr bool sixteenAtOnce = sixteenKeys::readable;
+    bool sixteenUsable() const { return pieces_.sixteen_.usable; }
+    sixteenChars sixteen(std::size_t position, long long depth) const {
+        return readSixteen(text_.data() + position, depth, pieces_.sixteen_);
+    }
+    std::uint64_t word(unsigned index) const { return pieces_.plainSteps_.words[index]; }
+    std::uint64_t wordLength(unsigned index) const {
+        return pieces_.plainSteps_.words[index] >> wordLengthShift;
+    }
 
     // guarded by bench/grammar_bench.cpp: BM_rewriteWholeString
     // The step of the character at the position, as the loop has it already.
@@ -230,6 +244,8 @@ class pieceFinder {
 class automatonFinder : public pieceFinder {
   public:
     using pieceFinder::pieceFinder;
+    // Where its keys begin is known only a position at a time.
+    static constexpr bool sixteenAtOnce = false;
 
     // guarded by bench/grammar_families_bench.cpp: BM_manyLongKeysOfItsCharacters
     std::int64_t depthChange(unsigned char c, std::size_t position) const {

@@ -56,6 +56,21 @@ class textGenerator {
         return text + "}" + random_.pick("aaaaab[]", 0, 30) + random_.pick("aac", 0, 3);
     }
 
+    // Strings long enough to be read sixteen characters at once: keys of
+    // one or two characters, with brackets, that may run into each other,
+    // values on either side of a word, and branches deeper than sixteen.
+    std::string sixteenAtOnce() {
+        std::string text = "{";
+        for (int rules = random_.number(1, 6); rules > 0; --rules) {
+            text += random_.pick("ab+-[]", 1, 2) + ":" + random_.pick("ab+-[]", 0, 8) + ";";
+        }
+        text += "}";
+        if (random_.number(0, 3) == 0) {
+            text += std::string(static_cast<std::size_t>(random_.number(12, 20)), '[');
+        }
+        return text + random_.pick("aab+-[[]]", 17, 70);
+    }
+
     // No rules block: every key is read from the text as it is being
     // rewritten, enough of them to be looked for all at once.
     std::string manyRulesWithoutBlock() {
@@ -145,6 +160,13 @@ TEST(GrammarAgainstReference, CanonicalTextsWithLongKeys) {
         std::string text = texts.canonicalWithLongKeys();
         expectSameLookups(text);
         expectSameRewrites(text);
+    }
+}
+
+TEST(GrammarAgainstReference, StringsReadSixteenCharactersAtOnce) {
+    textGenerator texts(6);
+    for (int i = 0; i < 1500; ++i) {
+        expectSameRewrites(texts.sixteenAtOnce());
     }
 }
 
