@@ -21,6 +21,7 @@
 //     void out.putShort(piece)             takes one of at most padding characters
 //     void out.putWord(chars, length)      takes a piece of at most eight characters
 //     void out.putFour(chars..., lengths...)  where it has one, takes four such
+//     bool out.stopped()                   where it has one, ends the run early
 //
 // A finder may also read sixteen characters at once, for an output with
 // putFour, in a run that is not open (see sixteen_at_once.h):
@@ -45,6 +46,12 @@
 template <class finder, class = void> struct readsSixteen : std::false_type {};
 template <class finder>
 struct readsSixteen<finder, std::enable_if_t<finder::sixteenAtOnce>> : std::true_type {};
+
+// Whether an output ends the run once it has taken a piece whose value
+// must be looked up, as a measure that is then thrown away.
+template <class output, class = void> struct stopsAtLookUp : std::false_type {};
+template <class output>
+struct stopsAtLookUp<output, std::void_t<decltype(&output::stopped)>> : std::true_type {};
 
 // Whether an output has putFour.
 template <class output, class = void> struct takesFour : std::false_type {};
@@ -189,6 +196,11 @@ runEnd rewriteRun(std::string_view text, std::size_t position, std::size_t limit
         if (__builtin_expect(step.alone, 1)) {
             out.putShort(step.own);
             ++position;
+            if constexpr (stopsAtLookUp<output>::value) {
+                if (out.stopped()) {
+                    break;
+                }
+            }
             continue;
         }
         // A key of two characters by a sum: which piece it takes varies
@@ -217,6 +229,11 @@ runEnd rewriteRun(std::string_view text, std::size_t position, std::size_t limit
         default:
             position += found.keyLength;
             break;
+        }
+        if constexpr (stopsAtLookUp<output>::value) {
+            if (out.stopped()) {
+                break;
+            }
         }
     }
     result = out;

@@ -22,6 +22,8 @@ class lengthCount {
     void putWord(std::uint64_t, std::size_t length) { length_ = checkedSum(length_, length); }
     std::size_t length() const { return length_; }
     bool needsLookUp() const { return needsLookUp_; }
+    // A measure that needs a lookup is thrown away: the rest is not read.
+    bool stopped() const { return needsLookUp_; }
 
   private:
     std::size_t length_ = 0;

@@ -25,7 +25,8 @@
 struct measuredRun {
     runEnd end;
     std::size_t length; // of what the characters before end.stop become; saturated
-    bool needsLookUp;   // a rule whose value is not settled matched
+    bool needsLookUp;   // a rule whose value is not settled matched, and the
+                        // run ended there: the rest is worth nothing
 };
 
 // A depth that no branch can close: each part is measured on its own, and
