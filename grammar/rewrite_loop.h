@@ -100,15 +100,18 @@ runEnd rewriteRun(std::string_view text, std::size_t position, std::size_t limit
     // it saves.
     std::size_t sixteenFrom = position;
     std::size_t sixteenAfterFailing = 0;
+    // The last position at which sixteen characters, and the one after them, are read.
+    std::size_t lastSixteen = 0;
     if constexpr (readsSixteen<finder>::value && takesFour<output>::value) {
-        if (open || !rules.sixteenUsable()) {
+        if (open || !rules.sixteenUsable() || limit < 16 || text.size() < 17) {
             sixteenFrom = static_cast<std::size_t>(-1);
+        } else {
+            lastSixteen = std::min(limit - 16, text.size() - 17);
         }
     }
     while (position < limit) {
         if constexpr (readsSixteen<finder>::value && takesFour<output>::value && !open) {
-            while (position >= sixteenFrom && limit - position >= 16 &&
-                   text.size() - position >= 17) {
+            while (position >= sixteenFrom && position <= lastSixteen) {
                 const auto block = rules.sixteen(position, depth);
                 if (block.fails != 0) {
                     sixteenFrom = position + static_cast<std::size_t>(__builtin_ctz(block.fails)) +
