@@ -1,5 +1,9 @@
 #include "grammar/key_automaton.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -646,6 +650,28 @@ keyWindow::keyWindow(const keyAutomaton& keys, std::string_view text)
       width_(std::max<std::size_t>(16384, 4 * keys.longestKey())) {}
 
 // guarded by bench/grammar_families_bench.cpp: BM_manyLongKeysOfItsCharacters
+std::uint32_t keyWindow::beginningsOfSixteen(std::size_t position) const {
+    const std::size_t at = position - from_;
+    if (at >= filled_ || filled_ - at < 16) {
+        return 0xFFFF;
+    }
+#if defined(__SSE2__)
+    const auto* found = reinterpret_cast<const __m128i*>(found_.get() + at);
+    const __m128i none = _mm_set1_epi32(-1);
+    const __m128i low = _mm_packs_epi32(_mm_cmpgt_epi32(_mm_loadu_si128(found), none),
+                                        _mm_cmpgt_epi32(_mm_loadu_si128(found + 1), none));
+    const __m128i high = _mm_packs_epi32(_mm_cmpgt_epi32(_mm_loadu_si128(found + 2), none),
+                                         _mm_cmpgt_epi32(_mm_loadu_si128(found + 3), none));
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(low, high)));
+#else
+    std::uint32_t begins = 0;
+    for (std::size_t i = 0; i < 16; ++i) {
+        begins |= static_cast<std::uint32_t>(found_[at + i] >= 0) << i;
+    }
+    return begins;
+#endif
+}
+
 void keyWindow::fill(std::size_t position) {
     from_ = position;
     const std::size_t to = position + std::min(width_, text_.size() - position);

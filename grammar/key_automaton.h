@@ -273,6 +273,9 @@ class keyWindow {
         return found_[position - from_];
     }
     bool keyBegins(std::size_t position) { return firstKeyAt(position) >= 0; }
+    // A bit for each of the sixteen positions from `position` where a key
+    // begins, all of them where the window does not hold those positions.
+    std::uint32_t beginningsOfSixteen(std::size_t position) const;
 
   private:
     void fill(std::size_t position);

@@ -58,8 +58,9 @@ template <class output, class = void> struct takesFour : std::false_type {};
 template <class output>
 struct takesFour<output, std::void_t<decltype(&output::putFour)>> : std::true_type {};
 
+// Inlined by force: as a call, the output's state would go through memory.
 template <int first, class output, class finder, class block>
-void putFourOf(output& out, const finder& rules, const block& chars) {
+[[gnu::always_inline]] inline void putFourOf(output& out, const finder& rules, const block& chars) {
     const unsigned i0 = chars.template index<first>();
     const unsigned i1 = chars.template index<first + 1>();
     const unsigned i2 = chars.template index<first + 2>();
@@ -70,7 +71,8 @@ void putFourOf(output& out, const finder& rules, const block& chars) {
 }
 
 template <class output, class finder, class block>
-void putSixteen(output& out, const finder& rules, const block& chars) {
+[[gnu::always_inline]] inline void putSixteen(output& out, const finder& rules,
+                                              const block& chars) {
     putFourOf<0>(out, rules, chars);
     putFourOf<4>(out, rules, chars);
     putFourOf<8>(out, rules, chars);

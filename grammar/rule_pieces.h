@@ -244,8 +244,13 @@ class pieceFinder {
 class automatonFinder : public pieceFinder {
   public:
     using pieceFinder::pieceFinder;
-    // Where its keys begin is known only a position at a time.
-    static constexpr bool sixteenAtOnce = false;
+    // Sixteen at once where the window holds them: where a key begins, the
+    // long way.
+    sixteenChars sixteen(std::size_t position, long long depth) const {
+        sixteenChars block = pieceFinder::sixteen(position, depth);
+        block.fails |= window()->beginningsOfSixteen(position);
+        return block;
+    }
 
     // guarded by bench/grammar_families_bench.cpp: BM_manyLongKeysOfItsCharacters
     std::int64_t depthChange(unsigned char c, std::size_t position) const {

@@ -170,6 +170,29 @@ TEST(GrammarAgainstReference, StringsReadSixteenCharactersAtOnce) {
     }
 }
 
+// Keys enough to be looked for all at once, over strings longer than the
+// stretch the automaton answers for at a time, so that sixteen characters
+// read at once can reach past it.
+TEST(GrammarAgainstReference, ManyKeysOverStringsLongerThanTheirWindow) {
+    randomText random(7);
+    for (int i = 0; i < 6; ++i) {
+        std::string text = "{";
+        for (int rules = 0; rules < 12; ++rules) {
+            text += random.pick("aab", 2, 6) + ":" + random.pick("ab+", 0, 3) + ";";
+        }
+        text += "}";
+        const std::size_t start = text.size();
+        while (text.size() < start + 40000) {
+            text += random.number(0, 9) == 0 ? "[" + random.pick("ab+", 0, 6) + "]"
+                                             : random.pick("aab+", 1, 1);
+        }
+        for (std::size_t from : {start, start + 20000, text.size() - 100}) {
+            ASSERT_EQ(rewriteBranch(text, from), literalGrammar::rewriteBranch(text, from))
+                << "text " << i << " start " << from;
+        }
+    }
+}
+
 TEST(GrammarAgainstReference, LongKeysTheTextMayLack) {
     textGenerator texts(5);
     for (int i = 0; i < 1500; ++i) {

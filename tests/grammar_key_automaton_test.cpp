@@ -141,3 +141,30 @@ TEST(FirstKeysOfLongRandomKeys, AreThoseFoundByComparing) {
 }
 
 } // namespace
+
+// Sixteen positions asked at once, everywhere a window holds them and at
+// the edge of each window, over a text several windows long: each bit is
+// the answer of that position, or all are set where the window cannot tell.
+TEST(BeginningsOfSixteen, AreThoseOfEachPosition) {
+    randomText random(13);
+    const std::vector<std::string> keys = {"abba", "bab", "aaab"};
+    const std::vector<std::string_view> views(keys.begin(), keys.end());
+    const keyAutomaton automaton(views);
+    const std::string text = random.pick("ab", 60000, 60000);
+    keyWindow asked(automaton, text);
+    keyWindow answers(automaton, text);
+    int told = 0;
+    for (std::size_t position = 0; position + 16 <= text.size(); ++position) {
+        asked.firstKeyAt(position);
+        const std::uint32_t begins = asked.beginningsOfSixteen(position);
+        if (begins == 0xFFFF) {
+            continue;
+        }
+        ++told;
+        for (std::size_t i = 0; i < 16; ++i) {
+            ASSERT_EQ((begins >> i) & 1, answers.firstKeyAt(position + i) >= 0 ? 1U : 0U)
+                << "position " << position << " + " << i;
+        }
+    }
+    EXPECT_GT(told, 50000);
+}
