@@ -676,8 +676,11 @@ void keyWindow::fill(std::size_t position) {
     from_ = position;
     const std::size_t to = position + std::min(width_, text_.size() - position);
     const std::size_t readFrom = to + std::min(longestKey_, text_.size() - to);
-    if (!found_) {
-        found_.reset(new std::int32_t[width_]);
+    // No more room than the rest of the text needs: a short text's rewrite
+    // then stays below the heap size at which freeing gives pages back.
+    if (to - position > room_) {
+        room_ = to - position;
+        found_.reset(new std::int32_t[room_]);
     }
     filled_ = to - position;
     const auto* text = reinterpret_cast<const unsigned char*>(text_.data());

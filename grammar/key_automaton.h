@@ -287,5 +287,6 @@ class keyWindow {
     std::size_t from_ = 0;
     // Room for a window, each filled before it is read.
     std::unique_ptr<std::int32_t[]> found_;
+    std::size_t room_ = 0;
     std::size_t filled_ = 0;
 };
