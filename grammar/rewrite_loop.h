@@ -100,19 +100,20 @@ runEnd rewriteRun(std::string_view text, std::size_t position, std::size_t limit
     // last sent them the long way, and further each time they fail again,
     // as where characters are often sent on, reading them costs more than
     // it saves.
+    constexpr bool sixteenAtOnce = readsSixteen<finder>::value && takesFour<output>::value && !open;
     std::size_t sixteenFrom = position;
     std::size_t sixteenAfterFailing = 0;
     // The last position at which sixteen characters, and the one after them, are read.
     std::size_t lastSixteen = 0;
-    if constexpr (readsSixteen<finder>::value && takesFour<output>::value) {
-        if (open || !rules.sixteenUsable() || limit < 16 || text.size() < 17) {
+    if constexpr (sixteenAtOnce) {
+        if (!rules.sixteenUsable() || limit < 16 || text.size() < 17) {
             sixteenFrom = static_cast<std::size_t>(-1);
         } else {
             lastSixteen = std::min(limit - 16, text.size() - 17);
         }
     }
     while (position < limit) {
-        if constexpr (readsSixteen<finder>::value && takesFour<output>::value && !open) {
+        if constexpr (sixteenAtOnce) {
             while (position >= sixteenFrom && position <= lastSixteen) {
                 const auto block = rules.sixteen(position, depth);
                 if (block.fails != 0) {

@@ -115,6 +115,15 @@ constexpr ownTables makeOwnTables() {
 }
 constexpr ownTables takingThemselves = makeOwnTables();
 
+// A piece as a stepWords word: its first characters, and its length, cut
+// to what a word holds, in the top byte.
+std::uint64_t wordOf(const piece& own) {
+    std::uint64_t word;
+    std::memcpy(&word, own.from, sizeof word);
+    const std::uint64_t length = std::min(own.length, longestInWord);
+    return (word & ~(std::uint64_t{0xFF} << wordLengthShift)) | (length << wordLengthShift);
+}
+
 } // namespace
 
 std::array<bool, 256> charactersIn(std::string_view text, const std::array<bool, 256>& wanted) {
@@ -219,11 +228,7 @@ rulePieces::rulePieces(const std::vector<settledRule>& rules, std::string_view r
         step.alone = step.kind == 0 && step.own.length <= padding;
         const bool plain = (step.alone || step.kind == automaton) && step.own.settled &&
                            step.own.length <= longestInWord;
-        std::uint64_t word;
-        std::memcpy(&word, step.own.from, sizeof word);
-        const std::uint64_t length = std::min(step.own.length, longestInWord);
-        plainSteps_.words[c] =
-            (word & ~(std::uint64_t{0xFF} << wordLengthShift)) | (length << wordLengthShift);
+        plainSteps_.words[c] = wordOf(step.own);
         plainSteps_.depthChanges[c] = step.depthChange + (plain ? 0 : lookFurther);
     }
     std::fill(firsts_.begin() + static_cast<std::ptrdiff_t>(before) + 1, firsts_.end(),
@@ -255,11 +260,7 @@ void rulePieces::nameSentCharacters() {
         if (pair && sixteen_.pairs < sixteenKeys::mostPairs) {
             const auto j = static_cast<std::size_t>(sixteen_.pairs);
             sixteen_.addPair(static_cast<unsigned char>(c), step.secondCharacter);
-            std::uint64_t word = 0;
-            std::memcpy(&word, step.taken->from, sizeof word);
-            plainSteps_.words[sixteenKeys::pairWord + j] =
-                (word & ~(std::uint64_t{0xFF} << wordLengthShift)) |
-                (std::uint64_t{step.taken->length} << wordLengthShift);
+            plainSteps_.words[sixteenKeys::pairWord + j] = wordOf(*step.taken);
         } else if (!pair && sixteen_.sent < sixteenKeys::mostSent) {
             sixteen_.addSent(static_cast<unsigned char>(c));
         } else {
