@@ -668,21 +668,37 @@ class liveFinder {
         return {keys.span(), text_.firstOf(keys.span()), false, index > 0 && keys.wrapped()};
     }
 
-    // A value holds until a replacement, as the key walk does.
+    // A value holds until a replacement, as the key walk does. A value that
+    // is the very key it replaces leaves the text as it was: the key is then
+    // kept as the characters themselves, so nothing found so far is lost.
     const piece& lookedUp(int index, std::size_t keyLength) {
-        if (valueGeneration_ == text_.replacements() && lookedUp_.rule == index) {
-            lookedUp_.keyLength = keyLength;
-            return lookedUp_;
+        if (__builtin_expect(valueGeneration_ == text_.replacements() && lookedUp_.rule == index &&
+                                 lookedUp_.keyLength == keyLength,
+                             1)) {
+            return keeps_ ? keptKey_ : lookedUp_;
         }
-        valueGeneration_ = text_.replacements();
-        const walkResume& resume = settled_.values;
-        const bool resumes = resume.place && resume.reached <= index;
-        valueWalk<liveText> walk =
-            resumes ? valueWalk<liveText>(text_, *resume.place) : valueWalk<liveText>(text_);
-        value_ = walkTo(walk, index, resumes ? resume.reached : 0) ? text_.read(walk.span())
-                                                                   : std::string(endWord);
-        lookedUp_ = {value_.data(), value_.size(), keyLength, index, true};
-        return lookedUp_;
+        return lookUp(index, keyLength);
+    }
+    // Kept out of the finder's lookups, which mostly meet a value they know.
+    [[gnu::noinline]] const piece& lookUp(int index, std::size_t keyLength) {
+        if (valueGeneration_ != text_.replacements() || lookedUp_.rule != index) {
+            valueGeneration_ = text_.replacements();
+            const walkResume& resume = settled_.values;
+            const bool resumes = resume.place && resume.reached <= index;
+            valueWalk<liveText> walk =
+                resumes ? valueWalk<liveText>(text_, *resume.place) : valueWalk<liveText>(text_);
+            value_ = walkTo(walk, index, resumes ? resume.reached : 0) ? text_.read(walk.span())
+                                                                       : std::string(endWord);
+            lookedUp_ = {value_.data(), value_.size(), 0, index, true};
+            keptKey_ = {value_.data(), value_.size(), 0, -1, true};
+        }
+        // Within one generation, a rule's key is the same wherever it matches.
+        if (lookedUp_.keyLength != keyLength) {
+            lookedUp_.keyLength = keyLength;
+            keptKey_.keyLength = keyLength;
+            keeps_ = value_.size() == keyLength && text_.restBeginsWith(value_);
+        }
+        return keeps_ ? keptKey_ : lookedUp_;
     }
 
     liveText& text_;
@@ -692,6 +708,8 @@ class liveFinder {
     int count_;
     std::string value_;
     piece lookedUp_{nullptr, 0, 0, -1, true};
+    piece keptKey_{nullptr, 0, 0, -1, true};
+    bool keeps_ = false;
     std::size_t valueGeneration_ = 0;
     std::size_t generation_ = 0;
     std::vector<liveKey> keys_;
