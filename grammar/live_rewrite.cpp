@@ -1,6 +1,7 @@
 #include "grammar/live_rewrite.h"
 #include "grammar/rewrite_loop.h"
 #include "grammar/rule_pieces.h"
+#include "grammar/sixteen_at_once.h"
 #include "grammar/text_limit.h"
 
 #include <algorithm>
@@ -33,6 +34,12 @@ std::array<std::int64_t, 256> allLookFurther() {
     return changes;
 }
 
+std::array<keptKind, 256> allNotKept() {
+    std::array<keptKind, 256> kinds;
+    kinds.fill(notKept);
+    return kinds;
+}
+
 class liveText {
   public:
     liveText(std::string_view text, std::size_t start, std::size_t limit)
@@ -53,11 +60,14 @@ class liveText {
     // characters; the others are marked to be looked at.
     const characterStep& quietStep(unsigned char c) const { return quiet_[c]; }
     std::int64_t quietDepthChange(unsigned char c) const { return quietDepthChanges_[c]; }
+    // The same, for blocks of sixteen.
+    const keptKind* kinds() const { return kinds_.data(); }
     // A character that takes itself but where a key begins: plain for the
     // loop, which asks where the keys begin, but not alone.
     void markQuietBetweenKeys(unsigned char c) {
         if (quietDepthChanges_[c] == lookFurther) {
             quietDepthChanges_[c] = quiet_[c].depthChange + betweenKeys;
+            kinds_[c] = keptUnlessKey;
             quietChars_.push_back(c);
         }
     }
@@ -66,6 +76,7 @@ class liveText {
             quiet_[c].own = itself;
             quiet_[c].alone = true;
             quietDepthChanges_[c] = quiet_[c].depthChange;
+            kinds_[c] = keptAsItIs;
             quietChars_.push_back(c);
         }
     }
@@ -199,6 +210,7 @@ class liveText {
         for (unsigned char c : quietChars_) {
             quiet_[c].alone = false;
             quietDepthChanges_[c] = lookFurther;
+            kinds_[c] = notKept;
         }
         quietChars_.clear();
     }
@@ -412,6 +424,7 @@ class liveText {
     std::size_t kept_ = 0;
     std::array<characterStep, 256> quiet_ = bracketSteps();
     std::array<std::int64_t, 256> quietDepthChanges_ = allLookFurther();
+    std::array<keptKind, 256> kinds_ = allNotKept();
     std::vector<unsigned char> quietChars_;
     std::array<places, 4> inDone_;
     // Filled as far as the text is read: reading does not change it.
@@ -446,8 +459,21 @@ class liveFinder {
         : text_(text), old_(old), settled_(settled), fixed_(pieces, old, window), count_(count) {}
 
     // Asking where keys begin for four characters at once costs the loop
-    // more registers than it has.
+    // more registers than it has; sixteen at once are asked in one call.
     static constexpr bool fourAtOnce = false;
+    static constexpr bool sixteenAtOnce = true;
+    static bool sixteenUsable() { return sixteenKeys::readable; }
+    // guarded by bench/grammar_families_bench.cpp: BM_manyKeysWithoutBlockOfItsCharacters
+    keptSixteen sixteen(std::size_t position, long long depth) const {
+        keptSixteen block = readKeptSixteen(old_.data() + position, depth, text_.kinds());
+        if (block.unlessKey != 0) {
+            block.fails |= between_->beginningsOfSixteen(position) & block.unlessKey;
+        }
+        return block;
+    }
+    // Kept characters are written by none.
+    static std::uint64_t word(unsigned) { return 0; }
+    static std::size_t wordLength(unsigned) { return 0; }
 
     // A key or value read from the text may take any character that the
     // text has not shown to be quiet.
@@ -739,6 +765,8 @@ class liveOutput {
     }
     void putShort(const piece&) {}
     void putWord(std::uint64_t, std::size_t) {}
+    void putFour(std::uint64_t, std::uint64_t, std::uint64_t, std::uint64_t, std::size_t,
+                 std::size_t, std::size_t, std::size_t) {}
 
   private:
     liveText* text_;

@@ -11,6 +11,11 @@
 // become the word of their rule and an empty word. Where more would be
 // needed, `usable` is false and no block is read. Reads 17 characters.
 // Without SSE2, `readable` is false and every block fails.
+//
+// A rewrite that keeps most characters as they are, and only asks of each
+// whether it may be kept, reads them sixteen at once too:
+//
+//     keptSixteen block = readKeptSixteen(at, depth, kinds); // kinds: see keptKind
 #pragma once
 
 #if defined(__SSE2__)
@@ -131,8 +136,56 @@ inline sixteenChars readSixteen(const char* at, long long depth, const sixteenKe
     return {low, high, static_cast<unsigned>(_mm_movemask_epi8(fails)), depth + last,
             (_mm_movemask_epi8(matched) & 0x8000) != 0};
 }
+#endif
+
+// What a rewrite that keeps characters knows of each, for a block of them.
+enum keptKind : unsigned char {
+    keptAsItIs = 0,    // kept whatever follows it
+    keptUnlessKey = 1, // kept unless one of the keys asked of separately begins there
+    notKept = 2,       // to be looked at on its own
+};
+
+struct keptSixteen {
+    unsigned fails;     // a bit for each character not kept, or where the branch closes
+    unsigned unlessKey; // a bit for each kept unless a key begins there
+    long long depthAfter;
+    bool carry = false; // as a block of sixteenChars, never
+    template <int> unsigned index() const { return 0; }
+};
+
+#if SPROUT_SIXTEEN_AT_ONCE
+// guarded by bench/grammar_families_bench.cpp: BM_manyKeysWithoutBlockOfItsCharacters
+inline keptSixteen readKeptSixteen(const char* at, long long depth, const keptKind* kinds) {
+    // The kinds gathered two at a time into a vector, so that they are told
+    // apart by two compares rather than a shift for each.
+    const auto* chars8 = reinterpret_cast<const unsigned char*>(at);
+    __m128i kind = _mm_setzero_si128();
+    kind = _mm_insert_epi16(kind, kinds[chars8[0]] | kinds[chars8[1]] << 8, 0);
+    kind = _mm_insert_epi16(kind, kinds[chars8[2]] | kinds[chars8[3]] << 8, 1);
+    kind = _mm_insert_epi16(kind, kinds[chars8[4]] | kinds[chars8[5]] << 8, 2);
+    kind = _mm_insert_epi16(kind, kinds[chars8[6]] | kinds[chars8[7]] << 8, 3);
+    kind = _mm_insert_epi16(kind, kinds[chars8[8]] | kinds[chars8[9]] << 8, 4);
+    kind = _mm_insert_epi16(kind, kinds[chars8[10]] | kinds[chars8[11]] << 8, 5);
+    kind = _mm_insert_epi16(kind, kinds[chars8[12]] | kinds[chars8[13]] << 8, 6);
+    kind = _mm_insert_epi16(kind, kinds[chars8[14]] | kinds[chars8[15]] << 8, 7);
+    auto fails = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(kind, _mm_set1_epi8(char(notKept)))));
+    const auto unlessKey = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(kind, _mm_set1_epi8(char(keptUnlessKey)))));
+    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i prefix = depthPrefix(_mm_sub_epi8(_mm_cmpeq_epi8(chars, _mm_set1_epi8(']')),
+                                                    _mm_cmpeq_epi8(chars, _mm_set1_epi8('['))));
+    const char room = static_cast<char>(depth < 16 ? -depth : -16);
+    fails |= static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(_mm_set1_epi8(room), prefix)));
+    const auto last = static_cast<signed char>(_mm_cvtsi128_si32(_mm_srli_si128(prefix, 15)));
+    return {fails, unlessKey, depth + last};
+}
 #else
 // Without SSE2 no block is read.
+inline keptSixteen readKeptSixteen(const char*, long long depth, const keptKind*) {
+    return {~0U, 0, depth};
+}
+
 struct sixteenChars {
     unsigned fails = ~0U;
     long long depthAfter = 0;

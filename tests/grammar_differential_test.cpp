@@ -71,6 +71,26 @@ class textGenerator {
         return text + random_.pick("aab+-[[]]", 17, 70);
     }
 
+    // Strings rewritten on the text as it stands, long enough for the
+    // characters kept as they are to be read sixteen at once: rules whose
+    // values are read past a block, or keys read from a text without one,
+    // with brackets and branches deeper than sixteen.
+    std::string keptSixteenAtOnce() {
+        std::string text;
+        const bool block = random_.number(0, 1) == 0;
+        text += block ? "{" : "";
+        for (int rules = random_.number(block ? 1 : 8, block ? 3 : 12); rules > 0; --rules) {
+            text +=
+                random_.pick(block ? "ab[" : "aab", 1, 2) + ":" + random_.pick("ab[]", 0, 3) + ";";
+        }
+        text += block ? "}" : "";
+        if (random_.number(0, 3) == 0) {
+            text += std::string(static_cast<std::size_t>(random_.number(12, 20)), '[');
+        }
+        return text + random_.pick("xxxxxxxxab[]e", 17, 50) + random_.pick(";end", 1, 4) +
+               random_.pick("axxb[]", 0, 20);
+    }
+
     // No rules block: every key is read from the text as it is being
     // rewritten, enough of them to be looked for all at once.
     std::string manyRulesWithoutBlock() {
@@ -167,6 +187,13 @@ TEST(GrammarAgainstReference, StringsReadSixteenCharactersAtOnce) {
     textGenerator texts(6);
     for (int i = 0; i < 1500; ++i) {
         expectSameRewrites(texts.sixteenAtOnce());
+    }
+}
+
+TEST(GrammarAgainstReference, StringsKeptSixteenCharactersAtOnce) {
+    textGenerator texts(8);
+    for (int i = 0; i < 600; ++i) {
+        expectSameRewrites(texts.keptSixteenAtOnce());
     }
 }
 
