@@ -52,12 +52,16 @@ void keyAutomaton::sortNext(order& sorted, keyRange range, sortRoom& room) const
     std::uint16_t* marks = room.buckets.data();
     std::uint32_t* keys = sorted.data() + range.from;
     bool inOrder = true;
+    std::uint16_t lowest = 0xFFFF;
+    std::uint16_t highest = 0;
     for (std::uint32_t i = 0; i < size; ++i) {
         marks[i] =
             static_cast<std::uint16_t>(endsAt(sorted, range.from + i, range.depth)
                                            ? 0
                                            : 1 + charAt(sorted, range.from + i, range.depth));
         inOrder = inOrder && (i == 0 || marks[i - 1] <= marks[i]);
+        lowest = std::min(lowest, marks[i]);
+        highest = std::max(highest, marks[i]);
     }
     if (inOrder) {
         return;
@@ -77,13 +81,16 @@ void keyAutomaton::sortNext(order& sorted, keyRange range, sortRoom& room) const
         }
         return;
     }
-    std::array<std::uint32_t, 258> starts{};
+    // Counted over the buckets the keys fall in only: mostly a few letters.
+    std::array<std::uint32_t, 258> starts;
+    const std::uint32_t buckets = highest - lowest + 1U;
+    std::fill(starts.begin(), starts.begin() + buckets + 1, 0);
     for (std::uint32_t i = 0; i < size; ++i) {
-        ++starts[marks[i] + 1U];
+        ++starts[marks[i] - lowest + 1U];
     }
-    std::partial_sum(starts.begin(), starts.end(), starts.begin());
+    std::partial_sum(starts.begin(), starts.begin() + buckets + 1, starts.begin());
     for (std::uint32_t i = 0; i < size; ++i) {
-        room.spare[starts[marks[i]]++] = keys[i];
+        room.spare[starts[marks[i] - lowest]++] = keys[i];
     }
     std::copy(room.spare.begin(), room.spare.begin() + size, keys);
 }
