@@ -28,7 +28,8 @@
 //
 //     finder::sixteenAtOnce, finder.sixteenUsable()  whether it can, here
 //     sixteenChars finder.sixteen(position, depth)   the word of each, or which
-//                                          of them must take the long way
+//                                          of them must take the long way (or a
+//                                          keptSixteen, whose words are empty)
 //     finder.word(index), .wordLength(index)  a word the block names
 //
 // It stops at `limit`, or at a "]" that takes the depth below 0 (which is
