@@ -114,22 +114,31 @@ runEnd rewriteRun(std::string_view text, std::size_t position, std::size_t limit
         }
     }
     while (position < limit) {
+        // One compare for each character that is not in a block: past the
+        // last place a block fits, none is tried again.
         if constexpr (sixteenAtOnce) {
-            while (position >= sixteenFrom && position <= lastSixteen) {
-                const auto block = rules.sixteen(position, depth);
-                if (block.fails != 0) {
-                    sixteenFrom = position + static_cast<std::size_t>(__builtin_ctz(block.fails)) +
-                                  1 + sixteenAfterFailing;
-                    sixteenAfterFailing = std::min<std::size_t>(2 * sixteenAfterFailing + 16, 4096);
+            if (position >= sixteenFrom) {
+                while (position <= lastSixteen) {
+                    const auto block = rules.sixteen(position, depth);
+                    if (block.fails != 0) {
+                        sixteenFrom = position +
+                                      static_cast<std::size_t>(__builtin_ctz(block.fails)) + 1 +
+                                      sixteenAfterFailing;
+                        sixteenAfterFailing =
+                            std::min<std::size_t>(2 * sixteenAfterFailing + 16, 4096);
+                        break;
+                    }
+                    sixteenAfterFailing = 0;
+                    putSixteen(out, rules, block);
+                    position += 16 + std::size_t{block.carry};
+                    depth = block.depthAfter;
+                }
+                if (position > lastSixteen) {
+                    sixteenFrom = static_cast<std::size_t>(-1);
+                }
+                if (position >= limit) {
                     break;
                 }
-                sixteenAfterFailing = 0;
-                putSixteen(out, rules, block);
-                position += 16 + std::size_t{block.carry};
-                depth = block.depthAfter;
-            }
-            if (position >= limit) {
-                break;
             }
         }
         // Most characters: the fewest loads and branches, as they are the
