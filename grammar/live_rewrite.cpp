@@ -34,6 +34,12 @@ std::array<std::int64_t, 256> allLookFurther() {
     return changes;
 }
 
+std::array<signed char, 256> notSearchedYet() {
+    std::array<signed char, 256> known;
+    known.fill(-1);
+    return known;
+}
+
 std::array<keptKind, 256> allNotKept() {
     std::array<keptKind, 256> kinds;
     kinds.fill(notKept);
@@ -625,34 +631,44 @@ class liveFinder {
     // Keys with a character that the rest of the text lacks never match, so
     // the first that does is the same without them; often none is left.
     void keepThoseThatMayOccur(manyKeys& many) {
-        if (!present_) {
+        if (!restRead_) {
             // Every later rest is a part of this one.
             rest_ = text_.rest();
+            restRead_ = true;
         }
+        dropThoseWithACharacterOfTheFirstMissing(many);
         std::array<bool, 256> wanted{};
         for (std::string_view key : many.keys) {
             for (char c : key) {
                 wanted[static_cast<unsigned char>(c)] = true;
             }
         }
-        bool more = !present_;
+        std::array<bool, 256> unknown{};
+        bool more = false;
         for (std::size_t c = 0; c < 256; ++c) {
-            more = more || (wanted[c] && !lookedFor_[c]);
-            lookedFor_[c] = lookedFor_[c] || wanted[c];
+            unknown[c] = wanted[c] && inRest_[c] < 0;
+            more = more || unknown[c];
         }
         if (more) {
-            present_ = charactersIn(rest_, lookedFor_);
+            const std::array<bool, 256> found = charactersIn(rest_, unknown);
+            for (std::size_t c = 0; c < 256; ++c) {
+                if (unknown[c]) {
+                    inRest_[c] = found[c] ? 1 : 0;
+                }
+            }
         }
         // Where the rest has every character of the keys, only their
         // lengths can tell.
+        std::array<bool, 256> present{};
         bool allPresent = true;
         for (std::size_t c = 0; c < 256; ++c) {
-            allPresent = allPresent && (!wanted[c] || (*present_)[c]);
+            present[c] = inRest_[c] > 0;
+            allPresent = allPresent && (!wanted[c] || present[c]);
         }
         std::size_t kept = 0;
         for (std::size_t i = 0; i < many.keys.size(); ++i) {
             const std::string_view key = many.keys[i];
-            if (allPresent ? key.size() <= rest_.size() : mayOccur(key, *present_, rest_.size())) {
+            if (allPresent ? key.size() <= rest_.size() : mayOccur(key, present, rest_.size())) {
                 many.keys[kept] = key;
                 many.indices[kept++] = many.indices[i];
                 many.firsts[static_cast<unsigned char>(key[0])] = true;
@@ -660,6 +676,36 @@ class liveFinder {
         }
         many.keys.resize(kept);
         many.indices.resize(kept);
+    }
+
+    // Keys read from one rules block often share characters: one that the
+    // rest lacks rules out every key that holds it, often all of them, and
+    // then no other character need be searched for through the whole rest.
+    void dropThoseWithACharacterOfTheFirstMissing(manyKeys& many) {
+        constexpr std::size_t fewTried = 8;
+        for (std::size_t at = 0; !many.keys.empty() && at < std::min(fewTried, many.keys[0].size());
+             ++at) {
+            const char c = many.keys[0][at];
+            if (inRest(c)) {
+                continue;
+            }
+            std::size_t kept = 0;
+            for (std::size_t i = 0; i < many.keys.size(); ++i) {
+                if (many.keys[i].find(c) == std::string_view::npos) {
+                    many.keys[kept] = many.keys[i];
+                    many.indices[kept++] = many.indices[i];
+                }
+            }
+            many.keys.resize(kept);
+            many.indices.resize(kept);
+        }
+    }
+    bool inRest(char c) {
+        signed char& known = inRest_[static_cast<unsigned char>(c)];
+        if (known < 0) {
+            known = rest_.find(c) != std::string_view::npos ? 1 : 0;
+        }
+        return known > 0;
     }
 
     // A character that no rule can take here can take none until the next
@@ -741,11 +787,11 @@ class liveFinder {
     std::vector<liveKey> keys_;
     std::optional<manyKeys> many_;
     bool manyTried_ = false;
-    // The characters of the rest of the text when keys were first read from
-    // it, of those that keys have had.
+    // The rest of the text when keys were first read from it.
     std::string_view rest_;
-    std::array<bool, 256> lookedFor_{};
-    std::optional<std::array<bool, 256>> present_;
+    bool restRead_ = false;
+    // Whether that rest holds each character: -1 until it is searched for.
+    std::array<signed char, 256> inRest_ = notSearchedYet();
     // Where the keys of many_ begin, once some character is quiet between
     // them.
     keyWindow* between_ = nullptr;
