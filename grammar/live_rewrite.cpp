@@ -72,8 +72,7 @@ class liveText {
     // loop, which asks where the keys begin, but not alone.
     void markQuietBetweenKeys(unsigned char c) {
         if (quietDepthChanges_[c] == lookFurther) {
-            quietDepthChanges_[c] = quiet_[c].depthChange + betweenKeys;
-            kinds_[c] = keptUnlessKey;
+            setDepthChange(c, quiet_[c].depthChange + betweenKeys);
             quietChars_.push_back(c);
         }
     }
@@ -81,8 +80,7 @@ class liveText {
         if (!quiet_[c].alone) {
             quiet_[c].own = itself;
             quiet_[c].alone = true;
-            quietDepthChanges_[c] = quiet_[c].depthChange;
-            kinds_[c] = keptAsItIs;
+            setDepthChange(c, quiet_[c].depthChange);
             quietChars_.push_back(c);
         }
     }
@@ -215,8 +213,7 @@ class liveText {
         ++replacements_;
         for (unsigned char c : quietChars_) {
             quiet_[c].alone = false;
-            quietDepthChanges_[c] = lookFurther;
-            kinds_[c] = notKept;
+            setDepthChange(c, lookFurther);
         }
         quietChars_.clear();
     }
@@ -236,6 +233,14 @@ class liveText {
     }
 
   private:
+    // The kind a block reads goes with the change the loop reads.
+    void setDepthChange(unsigned char c, std::int64_t change) {
+        quietDepthChanges_[c] = change;
+        kinds_[c] = change == lookFurther       ? notKept
+                    : change >= betweenKeys / 2 ? keptUnlessKey
+                                                : keptAsItIs;
+    }
+
     // guarded by bench/grammar_families_bench.cpp: BM_manyKeysWithoutBlock
     // Sixteen characters at a time, each kind on its own: rules before the
     // start put one in nearly every few characters, where a search for each
@@ -665,13 +670,21 @@ class liveFinder {
             present[c] = inRest_[c] > 0;
             allPresent = allPresent && (!wanted[c] || present[c]);
         }
+        keepKeys(many, [&](std::string_view key) {
+            return allPresent ? key.size() <= rest_.size() : mayOccur(key, present, rest_.size());
+        });
+        for (std::string_view key : many.keys) {
+            many.firsts[static_cast<unsigned char>(key[0])] = true;
+        }
+    }
+
+    // The keys for which `keeps` holds, with their indices, in their order.
+    template <class keeping> static void keepKeys(manyKeys& many, keeping&& keeps) {
         std::size_t kept = 0;
         for (std::size_t i = 0; i < many.keys.size(); ++i) {
-            const std::string_view key = many.keys[i];
-            if (allPresent ? key.size() <= rest_.size() : mayOccur(key, present, rest_.size())) {
-                many.keys[kept] = key;
+            if (keeps(many.keys[i])) {
+                many.keys[kept] = many.keys[i];
                 many.indices[kept++] = many.indices[i];
-                many.firsts[static_cast<unsigned char>(key[0])] = true;
             }
         }
         many.keys.resize(kept);
@@ -682,22 +695,17 @@ class liveFinder {
     // rest lacks rules out every key that holds it, often all of them, and
     // then no other character need be searched for through the whole rest.
     void dropThoseWithACharacterOfTheFirstMissing(manyKeys& many) {
+        if (many.keys.empty()) {
+            return;
+        }
         constexpr std::size_t fewTried = 8;
-        for (std::size_t at = 0; !many.keys.empty() && at < std::min(fewTried, many.keys[0].size());
-             ++at) {
-            const char c = many.keys[0][at];
-            if (inRest(c)) {
-                continue;
+        const std::string_view first = many.keys[0];
+        for (char c : first.substr(0, fewTried)) {
+            if (!inRest(c)) {
+                keepKeys(many, [c](std::string_view key) {
+                    return key.find(c) == std::string_view::npos;
+                });
             }
-            std::size_t kept = 0;
-            for (std::size_t i = 0; i < many.keys.size(); ++i) {
-                if (many.keys[i].find(c) == std::string_view::npos) {
-                    many.keys[kept] = many.keys[i];
-                    many.indices[kept++] = many.indices[i];
-                }
-            }
-            many.keys.resize(kept);
-            many.indices.resize(kept);
         }
     }
     bool inRest(char c) {

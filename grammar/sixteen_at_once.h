@@ -84,6 +84,27 @@ inline __m128i depthPrefix(__m128i changes) {
     return _mm_add_epi8(changes, _mm_slli_si128(changes, 8));
 }
 
+// Each character's depth change: 1 for "[", -1 for "]".
+inline __m128i bracketChanges(__m128i chars) {
+    return _mm_sub_epi8(_mm_cmpeq_epi8(chars, _mm_set1_epi8(']')),
+                        _mm_cmpeq_epi8(chars, _mm_set1_epi8('[')));
+}
+
+// Where the branch closes among sixteen depth changes, as bits, and the
+// depth they leave.
+struct sixteenDepths {
+    unsigned closes;
+    long long after;
+};
+inline sixteenDepths depthsOfSixteen(__m128i changes, long long depth) {
+    const __m128i prefix = depthPrefix(changes);
+    // No depth change of sixteen characters reaches below -16.
+    const char room = static_cast<char>(depth < 16 ? -depth : -16);
+    const __m128i closes = _mm_cmpgt_epi8(_mm_set1_epi8(room), prefix);
+    const auto last = static_cast<signed char>(_mm_cvtsi128_si32(_mm_srli_si128(prefix, 15)));
+    return {static_cast<unsigned>(_mm_movemask_epi8(closes)), depth + last};
+}
+
 inline __m128i sentAmong(__m128i chars, const sixteenKeys& keys) {
     __m128i sent = _mm_setzero_si128();
     for (int i = 0; i < keys.sent; ++i) {
@@ -123,18 +144,11 @@ inline sixteenChars readSixteen(const char* at, long long depth, const sixteenKe
         _mm_add_epi16(_mm_unpacklo_epi8(chosen, zero), _mm_unpacklo_epi8(other, zero));
     const __m128i high =
         _mm_add_epi16(_mm_unpackhi_epi8(chosen, zero), _mm_unpackhi_epi8(other, zero));
-    const __m128i changes =
-        _mm_andnot_si128(taken, _mm_sub_epi8(_mm_cmpeq_epi8(chars, _mm_set1_epi8(']')),
-                                             _mm_cmpeq_epi8(chars, _mm_set1_epi8('['))));
-    const __m128i prefix = depthPrefix(changes);
-    // No depth change of sixteen characters reaches below -16.
-    const char room = static_cast<char>(depth < 16 ? -depth : -16);
-    const __m128i closes = _mm_cmpgt_epi8(_mm_set1_epi8(room), prefix);
-    const __m128i fails =
-        _mm_or_si128(_mm_or_si128(sentAmong(chars, keys), closes), _mm_and_si128(matched, taken));
-    const auto last = static_cast<signed char>(_mm_cvtsi128_si32(_mm_srli_si128(prefix, 15)));
-    return {low, high, static_cast<unsigned>(_mm_movemask_epi8(fails)), depth + last,
-            (_mm_movemask_epi8(matched) & 0x8000) != 0};
+    const sixteenDepths depths =
+        depthsOfSixteen(_mm_andnot_si128(taken, bracketChanges(chars)), depth);
+    const __m128i fails = _mm_or_si128(sentAmong(chars, keys), _mm_and_si128(matched, taken));
+    return {low, high, static_cast<unsigned>(_mm_movemask_epi8(fails)) | depths.closes,
+            depths.after, (_mm_movemask_epi8(matched) & 0x8000) != 0};
 }
 #endif
 
@@ -168,17 +182,13 @@ inline keptSixteen readKeptSixteen(const char* at, long long depth, const keptKi
     kind = _mm_insert_epi16(kind, kinds[chars8[10]] | kinds[chars8[11]] << 8, 5);
     kind = _mm_insert_epi16(kind, kinds[chars8[12]] | kinds[chars8[13]] << 8, 6);
     kind = _mm_insert_epi16(kind, kinds[chars8[14]] | kinds[chars8[15]] << 8, 7);
-    auto fails = static_cast<unsigned>(
+    const auto fails = static_cast<unsigned>(
         _mm_movemask_epi8(_mm_cmpeq_epi8(kind, _mm_set1_epi8(char(notKept)))));
     const auto unlessKey = static_cast<unsigned>(
         _mm_movemask_epi8(_mm_cmpeq_epi8(kind, _mm_set1_epi8(char(keptUnlessKey)))));
-    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    const __m128i prefix = depthPrefix(_mm_sub_epi8(_mm_cmpeq_epi8(chars, _mm_set1_epi8(']')),
-                                                    _mm_cmpeq_epi8(chars, _mm_set1_epi8('['))));
-    const char room = static_cast<char>(depth < 16 ? -depth : -16);
-    fails |= static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(_mm_set1_epi8(room), prefix)));
-    const auto last = static_cast<signed char>(_mm_cvtsi128_si32(_mm_srli_si128(prefix, 15)));
-    return {fails, unlessKey, depth + last};
+    const sixteenDepths depths = depthsOfSixteen(
+        bracketChanges(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at))), depth);
+    return {fails | depths.closes, unlessKey, depths.after};
 }
 #else
 // Without SSE2 no block is read.

@@ -65,9 +65,7 @@ class textGenerator {
             text += random_.pick("ab+-[]", 1, 2) + ":" + random_.pick("ab+-[]", 0, 8) + ";";
         }
         text += "}";
-        if (random_.number(0, 3) == 0) {
-            text += std::string(static_cast<std::size_t>(random_.number(12, 20)), '[');
-        }
+        text += sometimesDeeperThanSixteen();
         return text + random_.pick("aab+-[[]]", 17, 70);
     }
 
@@ -84,9 +82,7 @@ class textGenerator {
                 random_.pick(block ? "ab[" : "aab", 1, 2) + ":" + random_.pick("ab[]", 0, 3) + ";";
         }
         text += block ? "}" : "";
-        if (random_.number(0, 3) == 0) {
-            text += std::string(static_cast<std::size_t>(random_.number(12, 20)), '[');
-        }
+        text += sometimesDeeperThanSixteen();
         return text + random_.pick("xxxxxxxxab[]e", 17, 50) + random_.pick(";end", 1, 4) +
                random_.pick("axxb[]", 0, 20);
     }
@@ -130,6 +126,14 @@ class textGenerator {
     }
 
   private:
+    // A quarter of the time, a branch opened deeper than a block can count.
+    std::string sometimesDeeperThanSixteen() {
+        if (random_.number(0, 3) != 0) {
+            return "";
+        }
+        return std::string(static_cast<std::size_t>(random_.number(12, 20)), '[');
+    }
+
     randomText random_;
 };
 
