@@ -1,8 +1,7 @@
 #include "app/frame.h"
 
-#include "app/core/frame_picture.h"
-#include "app/core/refusal_message.h"
 #include "grammar/grammar.h"
+#include "viewer/viewer.h"
 
 #include <iostream>
 #include <new>

@@ -1,9 +1,8 @@
 // sprout: an interactive viewer for bracketed L-systems.
-#include "app/core/program_file.h"
-#include "app/core/standard_output.h"
 #include "app/frame.h"
 #include "app/surroundings.h"
 #include "app/viewer_help.h"
+#include "viewer/viewer.h"
 
 #include <SDL/SDL.h>
 

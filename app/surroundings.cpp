@@ -1,6 +1,6 @@
 #include "app/surroundings.h"
 
-#include "app/core/standard_output.h"
+#include "viewer/viewer.h"
 
 #include <SDL/SDL.h>
 

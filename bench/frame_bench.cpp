@@ -2,13 +2,12 @@
 // pointer circle, run the drawing pass; first over an empty text, then over
 // bundled plants grown large, with the cost of a click on them.
 // Runs on SDL's dummy video driver, so no display is needed.
-#include "app/core/program_file.h"
-#include "app/core/viewer_objects.h"
 #include "app/frame.h"
 #include "bench/support/bench_surface.h"
 #include "bench/support/dummy_window.h"
 #include "bench/support/grown_example.h"
 #include "grammar/grammar.h"
+#include "viewer/viewer.h"
 
 #include <SDL/SDL.h>
 #include <benchmark/benchmark.h>

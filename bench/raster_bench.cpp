@@ -1,9 +1,9 @@
 // Cost of the raster primitives as the viewer builds them (its own objects
 // over a 512 x 512 surface in memory), each against its own writes replayed
 // as plain stores in the same run.
-#include "app/core/viewer_objects.h"
 #include "bench/support/bench_surface.h"
 #include "bench/support/pixel_recorder.h"
+#include "viewer/viewer.h"
 
 #include <benchmark/benchmark.h>
 

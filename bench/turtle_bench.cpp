@@ -2,12 +2,12 @@
 // 512 x 512 surface in memory, the clear included) on bundled plants grown
 // large, against two floors measured in the same run: the pass's own writes
 // replayed as plain stores, and the turtle's walk with nothing drawn.
-#include "app/core/viewer_objects.h"
 #include "bench/support/bench_surface.h"
 #include "bench/support/grown_example.h"
 #include "bench/support/pixel_recorder.h"
 #include "bench/support/plain_walk.h"
 #include "turtle/turtle.h"
+#include "viewer/viewer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,25 +1,11 @@
 #include "diagnostics/joined_lines.h"
 
+#include "viewer/viewer.h"
+
 #include <algorithm>
 
 joinedLines::joinedLines(std::string_view contents) : lineStarts{0} {
-    std::size_t from = 0;
-    while (from < contents.size()) {
-        std::size_t end = contents.find('\n', from);
-        const bool lastLine = end == std::string_view::npos;
-        if (lastLine) {
-            end = contents.size();
-        }
-        std::size_t cut = end;
-        if (!lastLine && cut > from && contents[cut - 1] == '\r') {
-            --cut;
-        }
-        joined.append(contents.substr(from, cut - from));
-        from = end + 1;
-        if (!lastLine && from < contents.size()) {
-            lineStarts.push_back(joined.size());
-        }
-    }
+    joinProgramLines(contents, joined, &lineStarts);
 }
 
 fileSpot joinedLines::spotOf(std::size_t index) const {

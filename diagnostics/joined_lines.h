@@ -14,8 +14,8 @@ struct fileSpot {
 
 class joinedLines {
   public:
-    // Drops every "\n" and the "\r" right before it, as the viewer's loading
-    // does.
+    // Joined by the viewer's own loading: every "\n" and the "\r" right
+    // before it dropped.
     explicit joinedLines(std::string_view contents);
 
     const std::string& text() const { return joined; }

@@ -1,12 +1,12 @@
 // Hostile program files: each loads intact, draws and rewrites without a
 // crash, and no frame takes long, in the headless viewer and, where the size
 // of the input matters, in the real executable.
-#include "app/core/program_file.h"
 #include "tests/support/child_process.h"
 #include "tests/support/headless_viewer.h"
 #include "tests/support/line_ends.h"
 #include "tests/support/repeated_text.h"
 #include "tests/support/temporary_directory.h"
+#include "viewer/viewer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The diagnostics of likely mistakes: a table of mistake files against the
 // lines they give, clean files (every bundled example) against none, and
 // positions in lines of the file.
-#include "app/core/program_file.h"
 #include "diagnostics/diagnostics.h"
 #include "diagnostics/joined_lines.h"
 #include "diagnostics/key_index.h"
 #include "tests/support/random_text.h"
+#include "viewer/viewer.h"
 
 #include <gtest/gtest.h>
 

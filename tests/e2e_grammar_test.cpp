@@ -1,9 +1,9 @@
 // Clicks in a real X window grow the drawing exactly as a headless rewrite
 // of the selected branch followed by a drawing pass says.
-#include "app/core/program_file.h"
 #include "grammar/grammar.h"
 #include "tests/support/frame_expectation.h"
 #include "tests/support/x_session.h"
+#include "viewer/viewer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The viewer in a real X window against sprout-render: after every move and
 // click the window shows, pixel for pixel, the picture that sprout-render
 // draws for the same clicks with the pointer where the window's pointer is.
-#include "app/core/program_file.h"
 #include "tests/support/child_process.h"
 #include "tests/support/frame_expectation.h"
 #include "tests/support/png_reading.h"
 #include "tests/support/temporary_directory.h"
 #include "tests/support/x_session.h"
+#include "viewer/viewer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The bundled examples in a real X window, pixel for pixel as a headless
 // drawing pass draws them, with and without a highlighted segment.
-#include "app/core/program_file.h"
 #include "tests/support/frame_expectation.h"
 #include "tests/support/x_session.h"
+#include "viewer/viewer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // A long headless session: thousands of frames with pointer motion and clicks
 // over several programs, the sort of run that CI repeats under valgrind to
 // find leaks and invalid accesses.
-#include "app/core/program_file.h"
 #include "tests/support/headless_viewer.h"
+#include "viewer/viewer.h"
 
 #include <gtest/gtest.h>
 

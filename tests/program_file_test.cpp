@@ -1,5 +1,5 @@
 // Reading the program text: lines joined with nothing between them.
-#include "app/core/program_file.h"
+#include "viewer/viewer.h"
 
 #include <gtest/gtest.h>
 

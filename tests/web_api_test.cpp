@@ -1,9 +1,7 @@
 // The page's C interface: the same pictures and texts as the core gives for
 // the same opens, moves and presses, the share link, and undo within budget.
-#include "app/core/frame_picture.h"
-#include "app/core/growth.h"
-#include "app/core/program_file.h"
 #include "grammar/grammar.h"
+#include "viewer/viewer.h"
 #include "web/share_fragment.h"
 #include "web/sprout_api.h"
 

@@ -1,6 +1,6 @@
 #include "tools/animated_gif.h"
 
-#include "app/core/window_palette.h"
+#include "viewer/viewer.h"
 
 #include <cerrno>
 #include <cstdint>

@@ -1,8 +1,7 @@
 #include "tools/growth_animation.h"
 
-#include "app/core/frame_picture.h"
-#include "app/core/growth.h"
 #include "tools/animated_gif.h"
+#include "viewer/viewer.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,7 +1,7 @@
 #include "tools/indexed_png.h"
 
-#include "app/core/window_palette.h"
 #include "tools/output_file.h"
+#include "viewer/viewer.h"
 
 #include <png.h>
 

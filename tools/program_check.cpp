@@ -1,8 +1,7 @@
 #include "tools/program_check.h"
 
-#include "app/core/program_file.h"
-#include "app/core/standard_output.h"
 #include "diagnostics/diagnostics.h"
+#include "viewer/viewer.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,15 +1,12 @@
 // sprout-render: draws what the viewer would show for a program text, grown
 // by whole generations and clicks, into a PNG, with no display.
-#include "app/core/frame_picture.h"
-#include "app/core/growth.h"
-#include "app/core/program_file.h"
-#include "app/core/standard_output.h"
 #include "tools/growth_animation.h"
 #include "tools/indexed_png.h"
 #include "tools/output_file.h"
 #include "tools/program_check.h"
 #include "tools/render_options.h"
 #include "tools/write_signals.h"
+#include "viewer/viewer.h"
 
 #include <fstream>
 #include <iostream>

@@ -1,9 +1,7 @@
 #include "web/web_session.h"
 
-#include "app/core/growth.h"
-#include "app/core/program_file.h"
-#include "app/core/refusal_message.h"
 #include "grammar/grammar.h"
+#include "viewer/viewer.h"
 
 #include <memory>
 #include <new>

@@ -12,7 +12,7 @@
 // the session as it was before the call.
 #pragma once
 
-#include "app/core/frame_picture.h"
+#include "viewer/viewer.h"
 #include "web/program_history.h"
 #include "web/share_fragment.h"
 

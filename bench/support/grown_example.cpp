@@ -1,7 +1,7 @@
 #include "bench/support/grown_example.h"
 
-#include "app/core/program_file.h"
 #include "grammar/grammar.h"
+#include "viewer/viewer.h"
 
 #include <stdexcept>
 

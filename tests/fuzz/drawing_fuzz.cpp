@@ -3,11 +3,11 @@
 // picture of the drawers that skip what lies off the surface and store the
 // surface's bytes themselves must equal the picture of the drawers that walk
 // every point and make every call.
-#include "app/core/frame_picture.h"
 #include "grammar/grammar.h"
 #include "raster/raster.h"
 #include "tests/fuzz/allocation_cap.h"
 #include "tests/support/calling_pixels.h"
+#include "viewer/viewer.h"
 
 #include <SDL/SDL.h>
 

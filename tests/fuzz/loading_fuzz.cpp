@@ -1,7 +1,7 @@
 // Arbitrary bytes as a program file: loading must give the bytes with every
 // line feed, and every carriage return directly before one, taken out.
-#include "app/core/program_file.h"
 #include "tests/support/line_ends.h"
+#include "viewer/viewer.h"
 
 #include <cstddef>
 #include <cstdint>

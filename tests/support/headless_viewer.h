@@ -3,9 +3,9 @@
 // so only one headless viewer may exist at a time.
 #pragma once
 
-#include "app/core/viewer_objects.h"
 #include "app/frame.h"
 #include "tests/support/palette_picture.h"
+#include "viewer/viewer.h"
 
 #include <SDL/SDL.h>
 

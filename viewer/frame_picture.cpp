@@ -1,8 +1,12 @@
-#include "app/core/frame_picture.h"
+#include "viewer/viewer.h"
 
 #include "turtle/turtle.h"
 
 #include <algorithm>
+
+viewerObjects::viewerObjects(SDL_Surface* screen)
+    : plot(screen), get(screen), cercle(&plot, screen->w, screen->h),
+      ligne(&plot, screen->w, screen->h), paint(&plot, &get, screen->w, screen->h) {}
 
 namespace {
 

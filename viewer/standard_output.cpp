@@ -1,4 +1,4 @@
-#include "app/core/standard_output.h"
+#include "viewer/viewer.h"
 
 #include <cerrno>
 #include <cstring>

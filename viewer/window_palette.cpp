@@ -1,4 +1,4 @@
-#include "app/core/window_palette.h"
+#include "viewer/viewer.h"
 
 namespace {
 

@@ -1,8 +1,6 @@
-#include "app/core/growth.h"
+#include "viewer/viewer.h"
 
-#include "app/core/refusal_message.h"
-#include "grammar/grammar.h"
-
+#include <limits>
 #include <new>
 #include <utility>
 
@@ -45,4 +43,16 @@ void clickAt(std::string& line, int x, int y, offscreenFrame& frame, std::string
     if (selection != 0) {
         rewriteAt(line, selection, program, complaints);
     }
+}
+
+std::string refusalMessage(std::string_view program, const rewriteTooLong& refusal) {
+    const bool fits = refusal.needed() != std::numeric_limits<std::size_t>::max();
+    std::string line(program);
+    line += ": the rewrite would need ";
+    line += fits ? "" : "more than ";
+    line += std::to_string(refusal.needed());
+    line += " characters, more than the limit of ";
+    line += std::to_string(refusal.limit());
+    line += ": the text stays as it was\n";
+    return line;
 }

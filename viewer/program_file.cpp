@@ -1,4 +1,4 @@
-#include "app/core/program_file.h"
+#include "viewer/viewer.h"
 
 #include <cerrno>
 #include <cstring>
@@ -20,18 +20,33 @@ bool openProgramFile(const char* path, std::ifstream& file, std::string& reason)
     return true;
 }
 
+namespace {
+
+// The one joining of lines, for files and for bytes in memory alike.
+void appendLines(std::istream& file, std::string& line, std::string& buff,
+                 std::vector<std::size_t>* lineStarts) {
+    bool first = true;
+    while (std::getline(file, buff)) {
+        // A carriage return belongs to the line end only when a line feed
+        // follows it; getline stops short of eof exactly then.
+        if (!file.eof() && !buff.empty() && buff.back() == '\r') {
+            buff.pop_back();
+        }
+        if (lineStarts != nullptr && !first) {
+            lineStarts->push_back(line.size());
+        }
+        first = false;
+        line += buff;
+    }
+}
+
+} // namespace
+
 bool readProgramText(std::istream& file, std::string& line, std::string& buff,
                      std::string& reason) {
     errno = 0;
     try {
-        while (std::getline(file, buff)) {
-            // A carriage return belongs to the line end only when a line feed
-            // follows it; getline stops short of eof exactly then.
-            if (!file.eof() && !buff.empty() && buff.back() == '\r') {
-                buff.pop_back();
-            }
-            line += buff;
-        }
+        appendLines(file, line, buff, nullptr);
     } catch (const std::bad_alloc&) {
         // The text would not be whole: give its memory back at once.
         std::string().swap(line);
@@ -53,11 +68,9 @@ bool loadProgramText(const char* path, std::string& line, std::string& reason) {
     return openProgramFile(path, file, reason) && readProgramText(file, line, buff, reason);
 }
 
-void joinProgramLines(std::string_view bytes, std::string& line) {
-    // Through the same reader as a file, so that every line end is treated
-    // alike wherever the bytes come from.
+void joinProgramLines(std::string_view bytes, std::string& line,
+                      std::vector<std::size_t>* lineStarts) {
     std::istringstream stream{std::string(bytes)};
     std::string buff;
-    std::string reason;
-    readProgramText(stream, line, buff, reason);
+    appendLines(stream, line, buff, lineStarts);
 }
