@@ -1,6 +1,7 @@
 // scripts/gallery run on a copy of the tree with the sprout-render of this
-// build: it must give back the README and the pictures that are committed,
-// so the gallery and the README's first animation stay those of the examples.
+// build: it must give back the gallery page and the pictures that are
+// committed, so the gallery and the README's first animation stay those of
+// the examples.
 #include "tests/support/child_process.h"
 #include "tests/support/file_contents.h"
 #include "tests/support/png_reading.h"
@@ -24,7 +25,6 @@ TEST(Gallery, RegeneratedFromTheExamplesItIsWhatTheTreeHolds) {
     fs::create_directories(copy / "scripts");
     fs::create_directories(copy / "docs");
     fs::copy_file(source / "scripts/gallery", copy / "scripts/gallery");
-    fs::copy_file(source / "README.md", copy / "README.md");
     fs::copy(source / "examples", copy / "examples");
     // A stale picture of an example that is gone must not survive.
     fs::create_directories(copy / "docs/gallery");
@@ -34,8 +34,8 @@ TEST(Gallery, RegeneratedFromTheExamplesItIsWhatTheTreeHolds) {
                                           {}, std::chrono::seconds(120));
     ASSERT_EQ(made.status, 0) << made.err;
 
-    EXPECT_TRUE(contentsOf(copy / "README.md") == contentsOf(source / "README.md"))
-        << "README.md is not what scripts/gallery writes: run it";
+    EXPECT_TRUE(contentsOf(copy / "docs/gallery.md") == contentsOf(source / "docs/gallery.md"))
+        << "docs/gallery.md is not what scripts/gallery writes: run it";
     const fs::path committed = source / "docs/gallery";
     ASSERT_EQ(namesIn(copy / "docs/gallery"), namesIn(committed));
     for (const std::string& name : namesIn(committed)) {

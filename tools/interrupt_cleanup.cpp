@@ -74,3 +74,8 @@ void disarmInterruptCleanup() {
         sigaction(cleanupSignals[i], &displaced[i], nullptr);
     }
 }
+
+void turnWriteSignalsIntoErrors() {
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+}

@@ -1,4 +1,5 @@
-// Keeps SIGINT, SIGTERM and SIGHUP from leaving a temporary file behind.
+// Signals around a write: SIGINT, SIGTERM and SIGHUP never leave a temporary
+// file behind, and SIGPIPE and SIGXFSZ become write errors.
 //
 //   {
 //       const cleanupSignalsHeld held;     // no such signal arrives in here
@@ -37,3 +38,9 @@ void armInterruptCleanup(const char* path);
 
 // Gives the three signals back the actions they had before arming.
 void disarmInterruptCleanup();
+
+// Signals that would end sprout-render in the middle of a write without a
+// word: a reader of standard output that went away (SIGPIPE) and a file-size
+// limit (SIGXFSZ). Once ignored, the write fails with EPIPE or EFBIG instead,
+// and the failure is reported like any other. Call once, first in main.
+void turnWriteSignalsIntoErrors();

@@ -2,10 +2,10 @@
 // by whole generations and clicks, into a PNG, with no display.
 #include "tools/growth_animation.h"
 #include "tools/indexed_png.h"
+#include "tools/interrupt_cleanup.h"
 #include "tools/output_file.h"
 #include "tools/program_check.h"
 #include "tools/render_options.h"
-#include "tools/write_signals.h"
 #include "viewer/viewer.h"
 
 #include <fstream>
