@@ -21,7 +21,7 @@ offsetSet distinctOffsets(const std::vector<pixelWrite>& writes, int cx, int cy)
     return offsets;
 }
 
-TEST(CircleDrawer, NoRadiusDrawsNothing) {
+TEST(RasterCircleDrawer, NoRadiusDrawsNothing) {
     recordingPloter plot;
     circleDrawer cercle(&plot);
     for (const int radius : {0, -1, -3, INT_MIN}) {
@@ -30,7 +30,7 @@ TEST(CircleDrawer, NoRadiusDrawsNothing) {
     EXPECT_TRUE(plot.writes.empty());
 }
 
-TEST(CircleDrawer, RadiusOneWritesEightPointsInOrder) {
+TEST(RasterCircleDrawer, RadiusOneWritesEightPointsInOrder) {
     recordingPloter plot;
     circleDrawer(&plot).draw(10, 10, 3, 1);
     const std::vector<pixelWrite> expected{{10, 9, 3},  {9, 10, 3}, {11, 10, 3}, {10, 9, 3},
@@ -48,9 +48,9 @@ void PrintTo(const circleCase& row, std::ostream* out) {
     *out << "radius " << row.radius;
 }
 
-class CircleCounts : public testing::TestWithParam<circleCase> {};
+class RasterCircleCounts : public testing::TestWithParam<circleCase> {};
 
-TEST_P(CircleCounts, CallsAndDistinctPixels) {
+TEST_P(RasterCircleCounts, CallsAndDistinctPixels) {
     const auto [radius, calls, distinct] = GetParam();
     recordingPloter plot;
     circleDrawer(&plot).draw(100, 200, 255, radius);
@@ -63,12 +63,12 @@ TEST_P(CircleCounts, CallsAndDistinctPixels) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Radii, CircleCounts,
+INSTANTIATE_TEST_SUITE_P(Radii, RasterCircleCounts,
                          testing::Values(circleCase{1, 8, 4}, circleCase{2, 16, 12},
                                          circleCase{5, 32, 28}, circleCase{6, 40, 32}),
                          printedRowName{});
 
-TEST(CircleDrawer, PointerCircleCoversTheseOffsets) {
+TEST(RasterCircleDrawer, PointerCircleCoversTheseOffsets) {
     recordingPloter plot;
     circleDrawer(&plot).draw(50, 60, 3, 5);
     offsetSet expected;
@@ -83,7 +83,7 @@ TEST(CircleDrawer, PointerCircleCoversTheseOffsets) {
     EXPECT_EQ(distinctOffsets(plot.writes, 50, 60), expected);
 }
 
-TEST(CircleDrawer, PointerCircleAtTheOriginChangesEightPixels) {
+TEST(RasterCircleDrawer, PointerCircleAtTheOriginChangesEightPixels) {
     memorySurface screen;
     sdlPutPixel plot(screen.surface());
     circleDrawer(&plot).draw(0, 0, 3, 5);
@@ -96,7 +96,7 @@ TEST(CircleDrawer, PointerCircleAtTheOriginChangesEightPixels) {
 
 // Points beyond the int range cannot lie on any surface; they must not wrap
 // around onto the far side.
-TEST(CircleDrawer, CentreAtTheIntLimitsWritesNoWrappedPoints) {
+TEST(RasterCircleDrawer, CentreAtTheIntLimitsWritesNoWrappedPoints) {
     recordingPloter plot;
     circleDrawer(&plot).draw(INT_MAX, INT_MIN, 255, 5);
     EXPECT_FALSE(plot.writes.empty());

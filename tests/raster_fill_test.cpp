@@ -94,9 +94,9 @@ void PrintTo(const circleFillCase& row, std::ostream* out) {
     *out << "radius " << row.radius;
 }
 
-class FillInsideCircle : public testing::TestWithParam<circleFillCase> {};
+class RasterFillInsideCircle : public testing::TestWithParam<circleFillCase> {};
 
-TEST_P(FillInsideCircle, PaintsTheInsideInRecursiveOrderAndKeepsTheOutline) {
+TEST_P(RasterFillInsideCircle, PaintsTheInsideInRecursiveOrderAndKeepsTheOutline) {
     const auto [radius, painted] = GetParam();
     memorySurface screen;
     sdlPutPixel plot(screen.surface());
@@ -111,12 +111,12 @@ TEST_P(FillInsideCircle, PaintsTheInsideInRecursiveOrderAndKeepsTheOutline) {
     EXPECT_EQ(screen.countOf(outline), outlinePixels);
 }
 
-INSTANTIATE_TEST_SUITE_P(Radii, FillInsideCircle,
+INSTANTIATE_TEST_SUITE_P(Radii, RasterFillInsideCircle,
                          testing::Values(circleFillCase{1, 1}, circleFillCase{2, 9},
                                          circleFillCase{3, 21}, circleFillCase{5, 69}),
                          printedRowName{});
 
-TEST(FillPainter, RadiusTwoCircleIsFilledInThisOrder) {
+TEST(RasterFillPainter, RadiusTwoCircleIsFilledInThisOrder) {
     memorySurface screen;
     sdlPutPixel plot(screen.surface());
     circleDrawer(&plot).draw(40, 50, outline, 2);
@@ -128,9 +128,9 @@ TEST(FillPainter, RadiusTwoCircleIsFilledInThisOrder) {
     EXPECT_EQ(bench.writer.writes, expected);
 }
 
-class FullSurfaceFill : public testing::TestWithParam<pixelRead> {};
+class RasterFullSurfaceFill : public testing::TestWithParam<pixelRead> {};
 
-TEST_P(FullSurfaceFill, PaintsEveryPixelOnceInRecursiveOrder) {
+TEST_P(RasterFullSurfaceFill, PaintsEveryPixelOnceInRecursiveOrder) {
     const pixelRead start = GetParam();
     memorySurface screen;
     const auto expected = referenceFill(screen, start.x, start.y, paintColour, 0);
@@ -141,13 +141,13 @@ TEST_P(FullSurfaceFill, PaintsEveryPixelOnceInRecursiveOrder) {
     EXPECT_TRUE(bench.writer.writes == expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Starts, FullSurfaceFill,
+INSTANTIATE_TEST_SUITE_P(Starts, RasterFullSurfaceFill,
                          testing::Values(pixelRead{256, 256}, pixelRead{0, 0}, pixelRead{511, 511}),
                          [](const testing::TestParamInfo<pixelRead>& info) {
                              return "from_" + identifierOf(testing::PrintToString(info.param));
                          });
 
-TEST(FillPainter, RegionTouchingTheEdgeStopsThere) {
+TEST(RasterFillPainter, RegionTouchingTheEdgeStopsThere) {
     memorySurface screen;
     sdlPutPixel plot(screen.surface());
     lineDrawer(&plot).draw(3, 0, 3, 511, outline);
@@ -176,7 +176,7 @@ TEST(FillPainter, RegionTouchingTheEdgeStopsThere) {
     EXPECT_EQ(screen.at(4, 0), 0);
 }
 
-TEST(FillPainter, StartOffTheSurfacePaintsNothing) {
+TEST(RasterFillPainter, StartOffTheSurfacePaintsNothing) {
     memorySurface screen;
     fillBench bench(screen);
     for (const pixelRead start : {pixelRead{-1, 0}, pixelRead{512, 0}, pixelRead{0, -1},
@@ -187,7 +187,7 @@ TEST(FillPainter, StartOffTheSurfacePaintsNothing) {
     EXPECT_EQ(screen.countOf(0), 512 * 512);
 }
 
-TEST(FillPainter, StartNotOfTheTargetColourIsReadAndNothingWritten) {
+TEST(RasterFillPainter, StartNotOfTheTargetColourIsReadAndNothingWritten) {
     memorySurface screen;
     screen.clear(7);
     fillBench bench(screen);
@@ -196,7 +196,7 @@ TEST(FillPainter, StartNotOfTheTargetColourIsReadAndNothingWritten) {
     EXPECT_TRUE(bench.writer.writes.empty());
 }
 
-TEST(FillPainter, FillColourEqualToTargetPaintsNothing) {
+TEST(RasterFillPainter, FillColourEqualToTargetPaintsNothing) {
     memorySurface screen(16, 16);
     screen.clear(paintColour);
     fillBench bench(screen);
@@ -215,11 +215,11 @@ void PrintTo(const scatteredCase& row, std::ostream* out) {
     *out << row.width << " by " << row.height << " surface";
 }
 
-class ScatteredFill : public testing::TestWithParam<scatteredCase> {};
+class RasterScatteredFill : public testing::TestWithParam<scatteredCase> {};
 
 // Many fills of one painter over changing surfaces: what one fill learnt
 // about the surface must never leak into the next.
-TEST_P(ScatteredFill, EveryFillOfOnePainterFollowsTheRecursiveOrder) {
+TEST_P(RasterScatteredFill, EveryFillOfOnePainterFollowsTheRecursiveOrder) {
     const auto [width, height] = GetParam();
     memorySurface screen(width, height);
     fillBench bench(screen);
@@ -235,12 +235,12 @@ TEST_P(ScatteredFill, EveryFillOfOnePainterFollowsTheRecursiveOrder) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, ScatteredFill,
+INSTANTIATE_TEST_SUITE_P(Sizes, RasterScatteredFill,
                          testing::Values(scatteredCase{1, 1}, scatteredCase{1, 9},
                                          scatteredCase{9, 1}, scatteredCase{37, 23}),
                          printedRowName{});
 
-TEST(FillPainter, RowPaddingIsNeverTouched) {
+TEST(RasterFillPainter, RowPaddingIsNeverTouched) {
     constexpr std::uint8_t padding = 0xAA;
     memorySurface screen(5, 3, 8);
     screen.clear(padding);

@@ -41,15 +41,15 @@ void PrintTo(const traceCase& row, std::ostream* out) {
          << row.from.y2;
 }
 
-class LineTrace : public testing::TestWithParam<traceCase> {};
+class RasterLineTrace : public testing::TestWithParam<traceCase> {};
 
-TEST_P(LineTrace, WritesThesePointsInOrder) {
+TEST_P(RasterLineTrace, WritesThesePointsInOrder) {
     const traceCase& c = GetParam();
     EXPECT_EQ(trace(c.from), c.points);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Segments, LineTrace,
+    Segments, RasterLineTrace,
     testing::Values(traceCase{{0, 0, 4, 2}, {{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 2}}},
                     traceCase{{0, 0, 2, 1}, {{0, 0}, {1, 1}, {2, 1}}},
                     traceCase{{2, 1, 0, 0}, {{2, 1}, {1, 1}, {0, 0}}},
@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                               {{INT_MAX - 2, 0}, {INT_MAX - 1, 1}, {INT_MAX, 1}}}),
     printedRowName{});
 
-TEST(LineDrawer, AnyNegativeCoordinateDrawsNothing) {
+TEST(RasterLineDrawer, AnyNegativeCoordinateDrawsNothing) {
     recordingPloter plot;
     lineDrawer ligne(&plot);
     for (const segment& s : {segment{-1, 5, 10, 5}, segment{10, 5, -1, 5}, segment{5, -1, 5, 10},
@@ -76,7 +76,7 @@ TEST(LineDrawer, AnyNegativeCoordinateDrawsNothing) {
 // Every direction and slope around one point: max(|dx|, |dy|) + 1 pixels from
 // end to end, one step apart, and the reverse segment covers the same pixels
 // backwards.
-TEST(LineDrawer, SegmentsAreSymmetricAndConnected) {
+TEST(RasterLineDrawer, SegmentsAreSymmetricAndConnected) {
     constexpr int centre = 20;
     for (int x2 = centre - 9; x2 <= centre + 9; ++x2) {
         for (int y2 = centre - 9; y2 <= centre + 9; ++y2) {
@@ -97,7 +97,7 @@ TEST(LineDrawer, SegmentsAreSymmetricAndConnected) {
     }
 }
 
-TEST(LineDrawer, SegmentsBeyondTheEdgeAreTracedAndClippedByTheWriter) {
+TEST(RasterLineDrawer, SegmentsBeyondTheEdgeAreTracedAndClippedByTheWriter) {
     memorySurface screen;
     recordingSurfacePloter plot(screen.surface());
     lineDrawer ligne(&plot);

@@ -10,7 +10,7 @@ namespace {
 
 constexpr std::uint8_t padding = 0xAA;
 
-TEST(PixelAccess, CornersAreWrittenAndReadBack) {
+TEST(RasterPixelAccess, CornersAreWrittenAndReadBack) {
     memorySurface screen;
     sdlPutPixel plot(screen.surface());
     sdlGetPixel get(screen.surface());
@@ -25,7 +25,7 @@ TEST(PixelAccess, CornersAreWrittenAndReadBack) {
     EXPECT_EQ(screen.countOf(0), 512 * 512 - 4);
 }
 
-TEST(PixelAccess, OffTheSurfaceWritesAreDroppedAndReadsGiveZero) {
+TEST(RasterPixelAccess, OffTheSurfaceWritesAreDroppedAndReadsGiveZero) {
     memorySurface screen;
     screen.clear(7);
     const std::vector<std::uint8_t> before = screen.bytes;
@@ -42,7 +42,7 @@ TEST(PixelAccess, OffTheSurfaceWritesAreDroppedAndReadsGiveZero) {
     EXPECT_TRUE(screen.bytes == before);
 }
 
-TEST(PixelAccess, ColoursAreStoredUnchanged) {
+TEST(RasterPixelAccess, ColoursAreStoredUnchanged) {
     memorySurface screen(4, 4);
     screen.clear(7);
     sdlPutPixel plot(screen.surface());
@@ -59,7 +59,7 @@ TEST(PixelAccess, ColoursAreStoredUnchanged) {
 
 // A 5 x 3 surface whose rows are 8 bytes long: the last three bytes of each
 // row belong to no pixel.
-TEST(PixelAccess, RowsAreSteppedByPitchAndPaddingIsNeverTouched) {
+TEST(RasterPixelAccess, RowsAreSteppedByPitchAndPaddingIsNeverTouched) {
     memorySurface screen(5, 3, 8);
     screen.clear(padding);
     sdlPutPixel plot(screen.surface());
@@ -83,7 +83,7 @@ TEST(PixelAccess, RowsAreSteppedByPitchAndPaddingIsNeverTouched) {
     }
 }
 
-TEST(PixelAccess, LastColumnWriteChangesOneByteOnly) {
+TEST(RasterPixelAccess, LastColumnWriteChangesOneByteOnly) {
     memorySurface screen(6, 3);
     sdlPutPixel plot(screen.surface());
     plot.putPixel(5, 1, 9);
@@ -94,7 +94,7 @@ TEST(PixelAccess, LastColumnWriteChangesOneByteOnly) {
     EXPECT_EQ(screen.at(0, 2), 0);
 }
 
-TEST(PixelAccess, PlainInterfacesDoNothing) {
+TEST(RasterPixelAccess, PlainInterfacesDoNothing) {
     memorySurface screen(4, 4);
     ploter plainPloter;
     getter plainGetter;

@@ -61,7 +61,7 @@ palettePicture pngOf(const std::string& file, const std::vector<std::string>& op
     return readIndexedPng(out).picture;
 }
 
-TEST(RenderGif, EveryStepIsAFrameWithTheIndicesOfItsPng) {
+TEST(ToolsRenderGif, EveryStepIsAFrameWithTheIndicesOfItsPng) {
     temporaryDirectory directory;
     const std::string file = directory.write("plant.txt", "{a:a[+a]a;}a[-ao]a");
     const std::string gif = directory.path() + "/growth.gif";
@@ -103,7 +103,7 @@ TEST(RenderGif, EveryStepIsAFrameWithTheIndicesOfItsPng) {
     }
 }
 
-TEST(RenderGif, ScaleEnlargesEveryFrameAndAFailedWriteLeavesNothing) {
+TEST(ToolsRenderGif, ScaleEnlargesEveryFrameAndAFailedWriteLeavesNothing) {
     temporaryDirectory directory;
     const std::string file = directory.write("plant.txt", "{a:a[+a]a;}a");
     const std::string gif = directory.path() + "/big.GIF";
@@ -121,7 +121,7 @@ TEST(RenderGif, ScaleEnlargesEveryFrameAndAFailedWriteLeavesNothing) {
     EXPECT_FALSE(std::filesystem::exists(directory.path() + "/missing"));
 }
 
-TEST(RenderGif, DelayIsKeptInHundredthsAndOutOfRangeIsRefused) {
+TEST(ToolsRenderGif, DelayIsKeptInHundredthsAndOutOfRangeIsRefused) {
     temporaryDirectory directory;
     const std::string file = directory.write("plant.txt", "{a:aa;}a");
     const std::string gif = directory.path() + "/growth.gif";
@@ -150,7 +150,7 @@ TEST(RenderGif, DelayIsKeptInHundredthsAndOutOfRangeIsRefused) {
     }
 }
 
-TEST(RenderGif, GrowthThatChangesNothingAddsNoFrames) {
+TEST(ToolsRenderGif, GrowthThatChangesNothingAddsNoFrames) {
     temporaryDirectory directory;
     const std::string file = directory.write("still.txt", "{b:c;}a");
     const std::string gif = directory.path() + "/still.gif";

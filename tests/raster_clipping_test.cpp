@@ -82,7 +82,7 @@ std::vector<pixelWrite> clippedCircle(surfaceSize s, int cx, int cy, int radius)
     return plot.writes;
 }
 
-TEST(ClippedLine, WritesTheOnSurfacePartOfTheFullWalk) {
+TEST(RasterClippedLine, WritesTheOnSurfacePartOfTheFullWalk) {
     randomShapes random(20261222);
     for (const surfaceSize s : surfaces) {
         for (int i = 0; i < 4000; ++i) {
@@ -98,7 +98,7 @@ TEST(ClippedLine, WritesTheOnSurfacePartOfTheFullWalk) {
     }
 }
 
-TEST(ClippedLine, EnteringATinySurfaceAtEveryStepMatches) {
+TEST(RasterClippedLine, EnteringATinySurfaceAtEveryStepMatches) {
     // Long segments that cross a 3 x 2 surface at every possible step and
     // phase of the error term, so each way of taking up the walk is met.
     const surfaceSize s{3, 2};
@@ -118,7 +118,7 @@ TEST(ClippedLine, EnteringATinySurfaceAtEveryStepMatches) {
     }
 }
 
-TEST(ClippedCircle, WritesTheOnSurfacePartOfTheFullWalk) {
+TEST(RasterClippedCircle, WritesTheOnSurfacePartOfTheFullWalk) {
     randomShapes random(4242);
     for (const surfaceSize s : surfaces) {
         for (int i = 0; i < 3000; ++i) {
@@ -132,7 +132,7 @@ TEST(ClippedCircle, WritesTheOnSurfacePartOfTheFullWalk) {
     }
 }
 
-TEST(ClippedCircle, AllRadiiAroundTheSurfaceMatch) {
+TEST(RasterClippedCircle, AllRadiiAroundTheSurfaceMatch) {
     // Every radius through the range where the walk turns into jumps, with
     // centres on, beside and diagonally off the surface.
     const surfaceSize s{64, 48};
@@ -153,7 +153,7 @@ std::vector<pixelWrite> row(int y, const std::vector<int>& columns, std::uint8_t
     return writes;
 }
 
-TEST(ClippedShapes, ReachingTheEndsOfTheIntRangeWriteOnlyTheirPartOnTheSurface) {
+TEST(RasterClippedShapes, ReachingTheEndsOfTheIntRangeWriteOnlyTheirPartOnTheSurface) {
     const surfaceSize s{512, 512};
     std::vector<int> across;
     std::vector<int> back;
@@ -215,7 +215,7 @@ template <typename Plot, typename Get> class shapesOver {
     fillPainter paint;
 };
 
-TEST(DirectWrites, LeaveThePictureThatTheCallsLeave) {
+TEST(RasterDirectWrites, LeaveThePictureThatTheCallsLeave) {
     // Row padding, bounds that match the surface, exceed it, fall short of
     // it, or are not given at all.
     const std::vector<paddedSurface> padded{{512, 512, 512}, {40, 30, 48}, {7, 300, 9}, {1, 1, 4}};

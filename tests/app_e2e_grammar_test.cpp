@@ -12,7 +12,7 @@ namespace {
 const std::string viewer = SPROUT_BINARY_DIR "/app/sprout";
 const std::string example = SPROUT_SOURCE_DIR "/examples/fractal-plant.txt";
 
-TEST(GrammarWindow, ClicksRewriteTheSelectedBranch) {
+TEST(AppWindowGrammar, ClicksRewriteTheSelectedBranch) {
     std::string text;
     std::string reason;
     ASSERT_TRUE(loadProgramText(example.c_str(), text, reason)) << reason;

@@ -139,9 +139,9 @@ class frameClock {
 const std::vector<std::pair<int, int>> pointerStops{{255, 501}, {255, 491}, {250, 482}, {0, 0}};
 constexpr std::size_t bigText = 20'000'000;
 
-class BadInput : public testing::TestWithParam<std::size_t> {};
+class AppBadInput : public testing::TestWithParam<std::size_t> {};
 
-TEST_P(BadInput, LoadsIntactThenDrawsAndRewritesInBoundedFrames) {
+TEST_P(AppBadInput, LoadsIntactThenDrawsAndRewritesInBoundedFrames) {
     const badInput& bad = badInputs()[GetParam()];
     const std::string bytes = bad.bytes();
     temporaryDirectory directory;
@@ -184,10 +184,10 @@ std::string caseName(const testing::TestParamInfo<std::size_t>& info) {
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, BadInput, testing::Range<std::size_t>(0, badInputs().size()),
+INSTANTIATE_TEST_SUITE_P(Table, AppBadInput, testing::Range<std::size_t>(0, badInputs().size()),
                          caseName);
 
-TEST(BadInputPath, DirectoryAndUnreadableFileFailToLoadWithAReason) {
+TEST(AppBadInputPath, DirectoryAndUnreadableFileFailToLoadWithAReason) {
     temporaryDirectory directory;
     const std::string unreadable = directory.write("secret.txt", "{a:b;}a\n");
     ASSERT_EQ(chmod(unreadable.c_str(), 0), 0);
@@ -213,7 +213,7 @@ processResult runViewer(const std::string& path, const char* videoDriver,
     return runProcess({viewer, path}, options, timeout);
 }
 
-TEST(BadInputViewer, EchoesBigAndBinaryTextsByteForByte) {
+TEST(AppBadInputViewer, EchoesBigAndBinaryTextsByteForByte) {
     // Without a video driver the viewer ends right after the echo.
     temporaryDirectory directory;
     for (const badInput& bad : badInputs()) {
@@ -231,7 +231,7 @@ TEST(BadInputViewer, EchoesBigAndBinaryTextsByteForByte) {
     }
 }
 
-TEST(BadInputViewer, KeepsRunningOnEveryInput) {
+TEST(AppBadInputViewer, KeepsRunningOnEveryInput) {
     // On the dummy driver nothing ends the run: still running at the deadline
     // means no input crashed it.
     temporaryDirectory directory;

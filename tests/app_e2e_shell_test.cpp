@@ -26,7 +26,7 @@ palettePicture pointerCircleAlone(int x, int y) {
     return picture;
 }
 
-struct ShellWindow : ::testing::TestWithParam<const char*> {
+struct AppWindowShell : ::testing::TestWithParam<const char*> {
     void SetUp() override { session.launch({viewer, directory.write("program.txt", GetParam())}); }
 
     void expectCleanEnd() {
@@ -41,7 +41,7 @@ struct ShellWindow : ::testing::TestWithParam<const char*> {
     xSession session;
 };
 
-TEST_P(ShellWindow, PointerCircleFollowsThePointer) {
+TEST_P(AppWindowShell, PointerCircleFollowsThePointer) {
     // Before any motion the circle is centred on the window's corner.
     palettePicture first = session.awaitPicture(pointerCircleAlone(0, 0));
     EXPECT_EQ(first, pointerCircleAlone(0, 0))
@@ -56,17 +56,17 @@ TEST_P(ShellWindow, PointerCircleFollowsThePointer) {
     expectCleanEnd();
 }
 
-TEST_P(ShellWindow, KeyPressEndsTheRun) {
+TEST_P(AppWindowShell, KeyPressEndsTheRun) {
     session.pressKey("Shift_L");
     expectCleanEnd();
 }
 
-TEST_P(ShellWindow, CloseRequestEndsTheRun) {
+TEST_P(AppWindowShell, CloseRequestEndsTheRun) {
     session.requestClose();
     expectCleanEnd();
 }
 
-INSTANTIATE_TEST_SUITE_P(NothingToDraw, ShellWindow, ::testing::Values("", "{}"),
+INSTANTIATE_TEST_SUITE_P(NothingToDraw, AppWindowShell, ::testing::Values("", "{}"),
                          [](const auto& info) { return info.index == 0 ? "Empty" : "NoRules"; });
 
 } // namespace

@@ -29,9 +29,9 @@ pid_t windowOwner(const xSession& session) {
     return static_cast<pid_t>(std::stol(result.out));
 }
 
-class FatalSignal : public testing::TestWithParam<int> {};
+class AppWindowFatalSignal : public testing::TestWithParam<int> {};
 
-TEST_P(FatalSignal, EndsTheViewerAtOnceWithThatSignal) {
+TEST_P(AppWindowFatalSignal, EndsTheViewerAtOnceWithThatSignal) {
     // A crash handler that shuts the window down from inside the signal can
     // hang in the X library, only some of the time: try more than once.
     for (int attempt = 0; attempt < 3; ++attempt) {
@@ -50,11 +50,11 @@ TEST_P(FatalSignal, EndsTheViewerAtOnceWithThatSignal) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, FatalSignal,
+INSTANTIATE_TEST_SUITE_P(Signals, AppWindowFatalSignal,
                          testing::Values(SIGSEGV, SIGQUIT, SIGABRT, SIGBUS, SIGFPE),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
-TEST(HostileWindow, NoSoundCardLeavesStandardErrorQuiet) {
+TEST(AppWindowHostile, NoSoundCardLeavesStandardErrorQuiet) {
     temporaryDirectory directory;
     xSession session;
     session.launch({"env", "-u", "SDL_AUDIODRIVER", viewer, directory.write("plant.txt", plant)});
@@ -65,7 +65,7 @@ TEST(HostileWindow, NoSoundCardLeavesStandardErrorQuiet) {
     EXPECT_EQ(result.err, "");
 }
 
-TEST(HostileWindow, LostEchoIsSaidAndEndsInAFailingStatus) {
+TEST(AppWindowHostile, LostEchoIsSaidAndEndsInAFailingStatus) {
     temporaryDirectory directory;
     xSession session;
     session.launch(
@@ -77,7 +77,7 @@ TEST(HostileWindow, LostEchoIsSaidAndEndsInAFailingStatus) {
     EXPECT_EQ(result.err, "sprout: cannot write the program text: Bad file descriptor\n");
 }
 
-TEST(HostileWindow, NobodyReadingTheEchoIsNoFailure) {
+TEST(AppWindowHostile, NobodyReadingTheEchoIsNoFailure) {
     // Far more text than a pipe holds, and the pipe's reader already gone.
     temporaryDirectory directory;
     const std::string fifo = directory.path() + "/fifo";

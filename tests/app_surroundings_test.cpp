@@ -17,7 +17,7 @@ const std::string windowMissing = "sprout: cannot open the window: ";
 
 // Without a display and with no driver asked for, the window cannot open:
 // no picture is drawn as text into the terminal or into standard output.
-TEST(NoDisplay, WindowThatCannotOpenIsReported) {
+TEST(AppNoDisplay, WindowThatCannotOpenIsReported) {
     temporaryDirectory directory;
     const std::string program = directory.write("plant.txt", "{a:a[+a]a;}a\n");
     struct {
@@ -39,7 +39,7 @@ TEST(NoDisplay, WindowThatCannotOpenIsReported) {
     }
 }
 
-TEST(NoDisplay, TerminalIsNoWindow) {
+TEST(AppNoDisplay, TerminalIsNoWindow) {
     // In a terminal of its own, where a text-art driver would start drawing.
     if (access("/usr/bin/script", X_OK) != 0) {
         GTEST_SKIP() << "no script(1) to give the viewer a terminal";
@@ -59,7 +59,7 @@ TEST(NoDisplay, TerminalIsNoWindow) {
     EXPECT_EQ(result.out.find('\x1b'), std::string::npos) << "escape codes in the terminal";
 }
 
-TEST(NoSoundCard, AudioStaysQuietUnlessADriverIsChosen) {
+TEST(AppNoSoundCard, AudioStaysQuietUnlessADriverIsChosen) {
     temporaryDirectory directory;
     const std::string program = directory.write("plant.txt", "{a:a[+a]a;}a\n");
     processOptions options;
@@ -77,7 +77,7 @@ TEST(NoSoundCard, AudioStaysQuietUnlessADriverIsChosen) {
     EXPECT_EQ(failing.err.find('\n'), failing.err.size() - 1) << failing.err;
 }
 
-TEST(OptionLikeNames, FilesNamedLikeOptionsAreReachedEitherWay) {
+TEST(AppOptionLikeNames, FilesNamedLikeOptionsAreReachedEitherWay) {
     temporaryDirectory directory;
     directory.write("--help", "{a:b;}help\n");
     directory.write("-x", "{a:b;}x\n");

@@ -17,9 +17,9 @@ void PrintTo(const lineEndCase& row, std::ostream* out) {
     *out << row.name;
 }
 
-class ProgramFileLines : public ::testing::TestWithParam<lineEndCase> {};
+class ViewerProgramFileLines : public ::testing::TestWithParam<lineEndCase> {};
 
-TEST_P(ProgramFileLines, JoinsTheLinesWithoutTheirEnds) {
+TEST_P(ViewerProgramFileLines, JoinsTheLinesWithoutTheirEnds) {
     std::istringstream file(GetParam().file);
     std::string line = "";
     std::string buff;
@@ -29,7 +29,7 @@ TEST_P(ProgramFileLines, JoinsTheLinesWithoutTheirEnds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    LineEnds, ProgramFileLines,
+    LineEnds, ViewerProgramFileLines,
     ::testing::Values(lineEndCase{"LineFeeds", "ab\ncd\n", "abcd"},
                       lineEndCase{"NoFinalLineEnd", "ab\ncd", "abcd"},
                       lineEndCase{"CarriageReturnLineFeeds", "ab\r\ncd\r\n", "abcd"},

@@ -31,7 +31,7 @@ offsets drawnAround(const headlessViewer& viewer, int x, int y) {
     return drawn;
 }
 
-TEST(ShellFrame, PointerCircleStartsAtTheCornerClippedToEightPixels) {
+TEST(AppFrame, PointerCircleStartsAtTheCornerClippedToEightPixels) {
     headlessViewer viewer;
     viewer.frame();
     EXPECT_EQ(drawnAround(viewer, 0, 0),
@@ -39,7 +39,7 @@ TEST(ShellFrame, PointerCircleStartsAtTheCornerClippedToEightPixels) {
     EXPECT_EQ(viewer.quit, 0);
 }
 
-TEST(ShellFrame, MotionMovesThePointerCircleAndTheLatestMotionWins) {
+TEST(AppFrame, MotionMovesThePointerCircleAndTheLatestMotionWins) {
     headlessViewer viewer;
     viewer.pushMotion(10, 400);
     viewer.pushMotion(300, 200);
@@ -54,7 +54,7 @@ TEST(ShellFrame, MotionMovesThePointerCircleAndTheLatestMotionWins) {
     EXPECT_EQ(drawnAround(viewer, 100, 100), pointerCircle);
 }
 
-TEST(ShellFrame, MotionCoordinatesAreWidenedWithoutSign) {
+TEST(AppFrame, MotionCoordinatesAreWidenedWithoutSign) {
     headlessViewer viewer;
     viewer.pushMotion(65535, 40000);
     viewer.frame();
@@ -63,7 +63,7 @@ TEST(ShellFrame, MotionCoordinatesAreWidenedWithoutSign) {
     EXPECT_EQ(viewer.picture().countOf(0), 512 * 512);
 }
 
-TEST(ShellFrame, KeyPressAndQuitRequestEndTheRun) {
+TEST(AppFrame, KeyPressAndQuitRequestEndTheRun) {
     for (bool key : {true, false}) {
         headlessViewer viewer;
         viewer.frame();
@@ -78,7 +78,7 @@ TEST(ShellFrame, KeyPressAndQuitRequestEndTheRun) {
     }
 }
 
-TEST(ShellFrame, EventsBehindAKeyPressAreStillHandled) {
+TEST(AppFrame, EventsBehindAKeyPressAreStillHandled) {
     headlessViewer viewer;
     viewer.pushKey();
     viewer.pushMotion(200, 300);
@@ -93,7 +93,7 @@ TEST(ShellFrame, EventsBehindAKeyPressAreStillHandled) {
     EXPECT_EQ(SDL_PollEvent(&left), 0) << "the drain empties the queue";
 }
 
-TEST(ShellFrame, OtherEventsChangeNothing) {
+TEST(AppFrame, OtherEventsChangeNothing) {
     headlessViewer viewer("{a:b;}a");
     viewer.pushMotion(50, 60);
     viewer.frame();
@@ -110,7 +110,7 @@ TEST(ShellFrame, OtherEventsChangeNothing) {
     EXPECT_EQ(viewer.mouseY, 60);
 }
 
-TEST(ShellFrame, ButtonPressWithNothingSelectedChangesNothing) {
+TEST(AppFrame, ButtonPressWithNothingSelectedChangesNothing) {
     // The first frame has had no drawing pass yet, so nothing is selected.
     headlessViewer viewer("{a:aa;}a");
     for (std::uint8_t button = 1; button <= 5; ++button) {

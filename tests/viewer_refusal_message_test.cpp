@@ -9,7 +9,7 @@
 
 namespace {
 
-TEST(RefusalMessage, GivesBothSizesAndKeepsTheText) {
+TEST(ViewerRefusalMessage, GivesBothSizesAndKeepsTheText) {
     EXPECT_EQ(refusalMessage("sprout", rewriteTooLong(5000000000, 4000000000)),
               "sprout: the rewrite would need 5000000000 characters, more than the limit of "
               "4000000000: the text stays as it was\n");
@@ -18,14 +18,14 @@ TEST(RefusalMessage, GivesBothSizesAndKeepsTheText) {
               "the text stays as it was\n");
 }
 
-TEST(RefusalMessage, LengthThatDoesNotFitIsSaidAsMoreThanTheLargest) {
+TEST(ViewerRefusalMessage, LengthThatDoesNotFitIsSaidAsMoreThanTheLargest) {
     const std::size_t most = std::numeric_limits<std::size_t>::max();
     EXPECT_EQ(refusalMessage("sprout", rewriteTooLong(most, 100)),
               "sprout: the rewrite would need more than " + std::to_string(most) +
                   " characters, more than the limit of 100: the text stays as it was\n");
 }
 
-TEST(RefusalMessage, SizesAreThoseOfTheRefusedRewrite) {
+TEST(ViewerRefusalMessage, SizesAreThoseOfTheRefusedRewrite) {
     try {
         rewriteBranchWithin("{a:aa;}aaaa", 7, 10);
         FAIL() << "not refused";

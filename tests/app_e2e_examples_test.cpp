@@ -25,7 +25,7 @@ std::vector<std::string> bundledExamples() {
     return names;
 }
 
-struct ExampleWindow : ::testing::TestWithParam<std::string> {
+struct AppWindowExample : ::testing::TestWithParam<std::string> {
     void SetUp() override {
         std::string path = SPROUT_SOURCE_DIR "/examples/" + GetParam() + ".txt";
         std::string reason;
@@ -43,12 +43,12 @@ struct ExampleWindow : ::testing::TestWithParam<std::string> {
     xSession session;
 };
 
-TEST_P(ExampleWindow, IsDrawnAsTheDrawingPassDrawsIt) {
+TEST_P(AppWindowExample, IsDrawnAsTheDrawingPassDrawsIt) {
     // No motion has reached the viewer yet: the pointer is taken at (0, 0).
     expectShown(0, 0);
 }
 
-TEST_P(ExampleWindow, SegmentUnderThePointerIsHighlighted) {
+TEST_P(AppWindowExample, SegmentUnderThePointerIsHighlighted) {
     pixelPoint end{};
     ASSERT_TRUE(lastSegmentEnd(text, end)) << "the example draws no segment";
     expectedFrame expected = renderFrame(text, end.x, end.y);
@@ -60,7 +60,7 @@ TEST_P(ExampleWindow, SegmentUnderThePointerIsHighlighted) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Bundled, ExampleWindow, ::testing::ValuesIn(bundledExamples()), [](const auto& info) {
+    Bundled, AppWindowExample, ::testing::ValuesIn(bundledExamples()), [](const auto& info) {
         std::string name = info.param;
         std::replace_if(
             name.begin(), name.end(),

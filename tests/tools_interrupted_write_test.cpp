@@ -48,9 +48,9 @@ std::vector<std::string> slowWrite(const std::string& file, const std::string& o
     return {file, out, "--scale", "8", "--grow", "4"};
 }
 
-class InterruptedWrite : public testing::TestWithParam<std::pair<int, const char*>> {};
+class ToolsInterruptedWrite : public testing::TestWithParam<std::pair<int, const char*>> {};
 
-TEST_P(InterruptedWrite, SignalEndsTheRunAndRemovesTheTemporaryFile) {
+TEST_P(ToolsInterruptedWrite, SignalEndsTheRunAndRemovesTheTemporaryFile) {
     const auto [signal, format] = GetParam();
     temporaryDirectory directory;
     const std::string file = directory.write("bush.txt", program);
@@ -77,7 +77,7 @@ TEST_P(InterruptedWrite, SignalEndsTheRunAndRemovesTheTemporaryFile) {
     EXPECT_EQ(namesIn(directory.path()), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, InterruptedWrite,
+INSTANTIATE_TEST_SUITE_P(Signals, ToolsInterruptedWrite,
                          testing::Values(std::pair{SIGINT, ".png"}, std::pair{SIGTERM, ".png"},
                                          std::pair{SIGHUP, ".png"}, std::pair{SIGINT, ".gif"},
                                          std::pair{SIGTERM, ".gif"}, std::pair{SIGHUP, ".gif"}),
@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, InterruptedWrite,
                                     (info.param.second + 1);
                          });
 
-TEST(InterruptedWriteLimit, FileSizeLimitIsAWriteErrorWithAMessage) {
+TEST(ToolsInterruptedWriteLimit, FileSizeLimitIsAWriteErrorWithAMessage) {
     temporaryDirectory directory;
     const std::string file = directory.write("bush.txt", program);
     for (const char* format : {".png", ".gif"}) {

@@ -19,7 +19,7 @@ processResult run(std::vector<std::string> arguments) {
     return runProcess(arguments, options);
 }
 
-TEST(HelpAndVersion, BothProgramsAnswerOnStandardOutput) {
+TEST(ToolsHelpAndVersion, BothProgramsAnswerOnStandardOutput) {
     const processResult viewerVersion = run({viewer, "--version"});
     expectExit(viewerVersion, 0);
     EXPECT_EQ(viewerVersion.out, "sprout " SPROUT_VERSION "\n");
@@ -44,7 +44,7 @@ TEST(HelpAndVersion, BothProgramsAnswerOnStandardOutput) {
     EXPECT_NE(renderHelp.out.find("\nExit status: 0"), std::string::npos);
 }
 
-TEST(HelpAndVersion, AFileNamedLikeAnOptionIsReachedByItsPath) {
+TEST(ToolsHelpAndVersion, AFileNamedLikeAnOptionIsReachedByItsPath) {
     temporaryDirectory directory;
     directory.write("--help", "{a:aa;}a\n");
     processOptions options;
@@ -57,7 +57,7 @@ TEST(HelpAndVersion, AFileNamedLikeAnOptionIsReachedByItsPath) {
     EXPECT_EQ(result.out, "{a:aa;}a\n") << "read and echoed, then no window";
 }
 
-TEST(Check, ReportsMistakesOnStandardOutputAndSaysSoInItsStatus) {
+TEST(ToolsCheck, ReportsMistakesOnStandardOutputAndSaysSoInItsStatus) {
     temporaryDirectory directory;
     const std::string bad = directory.write("bad.txt", "{a:a[+a]a}\na\n");
     const processResult mistakes = run({renderer, "--check", bad});
@@ -90,7 +90,7 @@ TEST(Check, ReportsMistakesOnStandardOutputAndSaysSoInItsStatus) {
     }
 }
 
-TEST(Check, TheViewerSaysNothingAboutMistakes) {
+TEST(ToolsCheck, TheViewerSaysNothingAboutMistakes) {
     // On the dummy driver the window runs until the deadline; all it may have
     // said by then is the echo.
     temporaryDirectory directory;

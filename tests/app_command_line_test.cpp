@@ -26,7 +26,7 @@ processResult runViewer(const std::vector<std::string>& arguments) {
     return runProgram(viewer, arguments);
 }
 
-TEST(Cli, WrongArgumentCountIsRefused) {
+TEST(AppCommandLine, WrongArgumentCountIsRefused) {
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{}, {"a", "b"}, {"a", "b", "c"}}) {
         processResult result = runViewer(arguments);
@@ -37,7 +37,7 @@ TEST(Cli, WrongArgumentCountIsRefused) {
     }
 }
 
-TEST(Cli, FileThatCannotBeReadIsReported) {
+TEST(AppCommandLine, FileThatCannotBeReadIsReported) {
     temporaryDirectory directory;
     const std::string missing = directory.path() + "/missing.txt";
     struct {
@@ -55,7 +55,7 @@ TEST(Cli, FileThatCannotBeReadIsReported) {
     }
 }
 
-TEST(Cli, FileWithoutReadPermissionIsReported) {
+TEST(AppCommandLine, FileWithoutReadPermissionIsReported) {
     temporaryDirectory directory;
     std::string path = directory.write("secret.txt", "{a:b;}a\n");
     ASSERT_EQ(chmod(path.c_str(), 0), 0);
@@ -75,7 +75,7 @@ TEST(Cli, FileWithoutReadPermissionIsReported) {
     EXPECT_EQ(result.err, "sprout: cannot open " + path + ": Permission denied\n");
 }
 
-TEST(Cli, EchoesTheJoinedLinesThenReportsTheMissingWindow) {
+TEST(AppCommandLine, EchoesTheJoinedLinesThenReportsTheMissingWindow) {
     temporaryDirectory directory;
     struct {
         const char* file;

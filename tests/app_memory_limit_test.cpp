@@ -44,7 +44,7 @@ std::string deeplyNested(std::size_t depth) {
     return "{a:[a];}" + std::string(depth, '[') + "a";
 }
 
-TEST(MemoryLimit, LoadingThatCannotGetMemoryIsAnOpenError) {
+TEST(AppMemoryLimit, LoadingThatCannotGetMemoryIsAnOpenError) {
     if (!addressSpaceLimitsWork) {
         GTEST_SKIP() << "an address-space limit leaves AddressSanitizer no room to start";
     }
@@ -81,7 +81,7 @@ TEST(MemoryLimit, LoadingThatCannotGetMemoryIsAnOpenError) {
     }
 }
 
-TEST(MemoryLimit, FrameThatCannotBeDrawnWholeIsSaidOnceAndTheRunGoesOn) {
+TEST(AppMemoryLimit, FrameThatCannotBeDrawnWholeIsSaidOnceAndTheRunGoesOn) {
     // Deeper than the turtle's first chunk of states, which needs no memory.
     const std::string text = deeplyNested(100000);
     headlessViewer viewer(text);
@@ -106,7 +106,7 @@ TEST(MemoryLimit, FrameThatCannotBeDrawnWholeIsSaidOnceAndTheRunGoesOn) {
     EXPECT_NE(viewer.selection, 0u) << "the segment under the pointer is found again";
 }
 
-TEST(MemoryLimit, ViewerWhoseFrameCannotGetMemoryKeepsRunning) {
+TEST(AppMemoryLimit, ViewerWhoseFrameCannotGetMemoryKeepsRunning) {
     if (!addressSpaceLimitsWork) {
         GTEST_SKIP() << "an address-space limit leaves AddressSanitizer no room to start";
     }
@@ -120,7 +120,7 @@ TEST(MemoryLimit, ViewerWhoseFrameCannotGetMemoryKeepsRunning) {
     EXPECT_EQ(result.err, drawnInPart);
 }
 
-TEST(MemoryLimit, RendererWhoseFrameCannotGetMemoryLeavesNoFile) {
+TEST(AppMemoryLimit, RendererWhoseFrameCannotGetMemoryLeavesNoFile) {
     if (!addressSpaceLimitsWork) {
         GTEST_SKIP() << "an address-space limit leaves AddressSanitizer no room to start";
     }
@@ -140,7 +140,7 @@ TEST(MemoryLimit, RendererWhoseFrameCannotGetMemoryLeavesNoFile) {
               3);
 }
 
-TEST(MemoryLimit, GrowthStopsAtTheFirstRefusedGeneration) {
+TEST(AppMemoryLimit, GrowthStopsAtTheFirstRefusedGeneration) {
     // Each generation would multiply the text by a million, which no machine
     // holds: the first is refused before any memory is asked for.
     temporaryDirectory directory;

@@ -18,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(Gallery, RegeneratedFromTheExamplesItIsWhatTheTreeHolds) {
+TEST(ProjectGallery, RegeneratedFromTheExamplesItIsWhatTheTreeHolds) {
     const fs::path source = SPROUT_SOURCE_DIR;
     temporaryDirectory directory;
     const fs::path copy = directory.path();

@@ -60,7 +60,7 @@ class wanderingPointer {
     std::mt19937 engine{99};
 };
 
-TEST(Session, ThousandsOfFramesWithMotionAndClicks) {
+TEST(AppLongSession, ThousandsOfFramesWithMotionAndClicks) {
     const std::vector<std::string> texts = programs();
     headlessViewer viewer(texts[0]);
     wanderingPointer pointer;

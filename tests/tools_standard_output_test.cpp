@@ -36,7 +36,7 @@ const brokenOutput brokenOutputs[] = {
     {"pipe without reader", "Broken pipe"},
 };
 
-class BrokenOutput : public testing::TestWithParam<brokenOutput> {
+class ToolsBrokenOutput : public testing::TestWithParam<brokenOutput> {
   protected:
     void SetUp() override {
         program = directory.write("plant.txt", "{a:a[+a]a;}a");
@@ -74,7 +74,7 @@ class BrokenOutput : public testing::TestWithParam<brokenOutput> {
     std::string fifo;
 };
 
-TEST_P(BrokenOutput, RendererWritesThePictureAndFailsForTheText) {
+TEST_P(ToolsBrokenOutput, RendererWritesThePictureAndFailsForTheText) {
     const std::string lost =
         "sprout-render: cannot write standard output: " + std::string(GetParam().reason) + "\n";
     for (const char* format : {".png", ".gif"}) {
@@ -104,7 +104,7 @@ TEST_P(BrokenOutput, RendererWritesThePictureAndFailsForTheText) {
     }
 }
 
-TEST_P(BrokenOutput, ViewerGoesOnToItsWindow) {
+TEST_P(ToolsBrokenOutput, ViewerGoesOnToItsWindow) {
     // Far more than a pipe holds, so that the echo meets the missing reader.
     const std::string big = directory.write("big.txt", "{a:b;}" + std::string(1 << 20, 'a'));
     processOptions options;
@@ -121,7 +121,7 @@ TEST_P(BrokenOutput, ViewerGoesOnToItsWindow) {
     }
 }
 
-TEST_P(BrokenOutput, ViewerHelpThatIsLostFails) {
+TEST_P(ToolsBrokenOutput, ViewerHelpThatIsLostFails) {
     if (name() == "pipe without reader") {
         GTEST_SKIP() << "the viewer's help ends by SIGPIPE there, as any program's would";
     }
@@ -134,7 +134,7 @@ TEST_P(BrokenOutput, ViewerHelpThatIsLostFails) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, BrokenOutput, testing::ValuesIn(brokenOutputs),
+INSTANTIATE_TEST_SUITE_P(Ways, ToolsBrokenOutput, testing::ValuesIn(brokenOutputs),
                          [](const auto& info) {
                              std::string name;
                              for (const char c : std::string(info.param.name)) {

@@ -46,7 +46,7 @@ void expectWindowShows(xSession& session, const palettePicture& expected) {
     EXPECT_TRUE(shown == expected) << pictureDifferences(shown, expected);
 }
 
-TEST(RenderWindow, WindowShowsWhatSproutRenderDrawsAfterEachStep) {
+TEST(AppWindowAgainstRender, WindowShowsWhatSproutRenderDrawsAfterEachStep) {
     std::string text;
     std::string reason;
     ASSERT_TRUE(loadProgramText(example.c_str(), text, reason)) << reason;

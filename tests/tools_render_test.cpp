@@ -36,7 +36,7 @@ processResult render(std::vector<std::string> arguments) {
     return runProcess(arguments);
 }
 
-TEST(RenderTool, BadArgumentsAreRefusedWithUsage) {
+TEST(ToolsRender, BadArgumentsAreRefusedWithUsage) {
     temporaryDirectory directory;
     const std::string file = directory.write("plant.txt", plant);
     const std::string out = directory.path() + "/out.png";
@@ -69,14 +69,14 @@ TEST(RenderTool, BadArgumentsAreRefusedWithUsage) {
     }
 }
 
-TEST(RenderTool, HelpPrintsTheUsage) {
+TEST(ToolsRender, HelpPrintsTheUsage) {
     processResult result = render({"--help"});
     expectExit(result, 0);
     EXPECT_EQ(result.out.substr(0, usage.size()), usage);
     EXPECT_EQ(result.err, "");
 }
 
-TEST(RenderTool, UnreadableProgramFileIsReportedLikeTheViewer) {
+TEST(ToolsRender, UnreadableProgramFileIsReportedLikeTheViewer) {
     temporaryDirectory directory;
     const std::string out = directory.path() + "/out.png";
     const std::string missing = directory.path() + "/missing.txt";
@@ -90,7 +90,7 @@ TEST(RenderTool, UnreadableProgramFileIsReportedLikeTheViewer) {
     }
 }
 
-TEST(RenderTool, PictureIsTheWindowsFrameInIndexedPngWithTheDefaultPalette) {
+TEST(ToolsRender, PictureIsTheWindowsFrameInIndexedPngWithTheDefaultPalette) {
     temporaryDirectory directory;
     const std::string file = directory.write("plant.txt", plant);
     const std::string out = directory.path() + "/out.png";
@@ -128,7 +128,7 @@ TEST(RenderTool, PictureIsTheWindowsFrameInIndexedPngWithTheDefaultPalette) {
     }
 }
 
-TEST(RenderTool, WithoutPointerThereIsNoCircleAndNoHighlight) {
+TEST(ToolsRender, WithoutPointerThereIsNoCircleAndNoHighlight) {
     temporaryDirectory directory;
     // Segments that end far beyond the right edge and below the bottom edge
     // still cross the window, so a pointer parked there would show.
@@ -146,7 +146,7 @@ TEST(RenderTool, WithoutPointerThereIsNoCircleAndNoHighlight) {
     EXPECT_GT(picture.countOf(255), 0);
 }
 
-TEST(RenderTool, ScaleEnlargesEveryPixelToABlock) {
+TEST(ToolsRender, ScaleEnlargesEveryPixelToABlock) {
     temporaryDirectory directory;
     const std::string file = directory.write("plant.txt", plant);
     const std::string one = directory.path() + "/one.png";
@@ -160,7 +160,7 @@ TEST(RenderTool, ScaleEnlargesEveryPixelToABlock) {
     EXPECT_TRUE(large == enlargePicture(small, 3));
 }
 
-TEST(RenderTool, FailedWriteLeavesNoPartialPicture) {
+TEST(ToolsRender, FailedWriteLeavesNoPartialPicture) {
     temporaryDirectory directory;
     const std::string file = directory.write("plant.txt", plant);
     const std::string old = directory.write("old.png", "the previous picture");
@@ -191,7 +191,7 @@ TEST(RenderTool, FailedWriteLeavesNoPartialPicture) {
     EXPECT_EQ(namesIn(directory.path()), after) << "no temporary file is left behind";
 }
 
-TEST(RenderTool, PrintedTextFollowsTheRewritesOfGrowthAndClicks) {
+TEST(ToolsRender, PrintedTextFollowsTheRewritesOfGrowthAndClicks) {
     temporaryDirectory directory;
     // Line breaks, CRLF among them, mean nothing in a program text.
     const std::string file = directory.write("plant.txt", "{a:a[+a]a;\r\n+a:-a;}\na[+a]a");
@@ -235,7 +235,7 @@ TEST(RenderTool, PrintedTextFollowsTheRewritesOfGrowthAndClicks) {
     EXPECT_EQ(many.out, "{a:b;}b[b]\n");
 }
 
-TEST(RenderTool, RewriteOutOfMemoryKeepsTheTextAndStopsGrowing) {
+TEST(ToolsRender, RewriteOutOfMemoryKeepsTheTextAndStopsGrowing) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "an address-space limit leaves AddressSanitizer no room to start";
 #endif

@@ -29,7 +29,7 @@ processResult runIn(const std::string& directory, std::vector<std::string> argv,
     return runProcess(argv, options, timeout);
 }
 
-TEST(Packaging, InstalledProgramsRunWithTheirManualPagesAndExamples) {
+TEST(ProjectPackaging, InstalledProgramsRunWithTheirManualPagesAndExamples) {
     temporaryDirectory directory;
     const std::string root = directory.path() + "/root";
     processOptions options;
@@ -69,7 +69,7 @@ TEST(Packaging, InstalledProgramsRunWithTheirManualPagesAndExamples) {
     EXPECT_EQ(changelog.rfind("sprout (" SPROUT_VERSION "-1) ", 0), 0u) << changelog;
 }
 
-TEST(Packaging, ScriptsFromAnotherDirectoryPackageAndRunOneBuild) {
+TEST(ProjectPackaging, ScriptsFromAnotherDirectoryPackageAndRunOneBuild) {
     for (const char* tool : {"cpack", "dpkg-deb", "dpkg-shlibdeps", "objdump", "file", "lintian"}) {
         if (!onPath(tool)) {
             GTEST_SKIP() << tool << " is not installed";

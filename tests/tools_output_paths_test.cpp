@@ -78,7 +78,7 @@ std::string readFifoDuring(const std::string& fifo, const std::function<void()>&
 
 // Each case runs for a PNG and for an animated GIF, which must follow the
 // same rules.
-class OutputPath : public testing::TestWithParam<const char*> {
+class ToolsOutputPath : public testing::TestWithParam<const char*> {
   protected:
     void SetUp() override {
         program = directory.write("plant.txt", plant);
@@ -106,7 +106,7 @@ class OutputPath : public testing::TestWithParam<const char*> {
     std::string picture;
 };
 
-TEST_P(OutputPath, RegularFileIsReplacedWholeAndKeepsItsModeAndLinks) {
+TEST_P(ToolsOutputPath, RegularFileIsReplacedWholeAndKeepsItsModeAndLinks) {
     const std::string secret = in("secret");
     directory.write(std::filesystem::path(secret).filename(), "old");
     ASSERT_EQ(chmod(secret.c_str(), 0600), 0);
@@ -146,7 +146,7 @@ TEST_P(OutputPath, RegularFileIsReplacedWholeAndKeepsItsModeAndLinks) {
     }
 }
 
-TEST_P(OutputPath, PathsThatCannotTakeAPictureAreReportedAndKeptAsTheyWere) {
+TEST_P(ToolsOutputPath, PathsThatCannotTakeAPictureAreReportedAndKeptAsTheyWere) {
     const std::string loop = in("loop");
     std::filesystem::create_symlink(std::filesystem::path(loop).filename(), loop);
     expectRefused(renderTo(loop), loop, "Too many levels of symbolic links");
@@ -162,7 +162,7 @@ TEST_P(OutputPath, PathsThatCannotTakeAPictureAreReportedAndKeptAsTheyWere) {
     expectRefused(render({program, "", "--grow", "2"}), "", "No such file or directory");
 }
 
-TEST_P(OutputPath, WhatMayNotBeWrittenKeepsTheOldPicture) {
+TEST_P(ToolsOutputPath, WhatMayNotBeWrittenKeepsTheOldPicture) {
     // A file in a directory that cannot be written may itself be writable,
     // but a whole picture can only appear beside it: it stays as it was
     // rather than be left half written. A read-only file in a directory that
@@ -200,7 +200,7 @@ TEST_P(OutputPath, WhatMayNotBeWrittenKeepsTheOldPicture) {
     EXPECT_EQ(namesIn(open), std::set<std::string>{"old" + std::string(GetParam())});
 }
 
-TEST_P(OutputPath, DevicesFifosAndStandardOutputAreWrittenDirectly) {
+TEST_P(ToolsOutputPath, DevicesFifosAndStandardOutputAreWrittenDirectly) {
     // Standard output, by "-" and by the name the system gives it; a name
     // without ".gif" asks for a PNG.
     if (GetParam() == std::string(".png")) {
@@ -236,10 +236,10 @@ TEST_P(OutputPath, DevicesFifosAndStandardOutputAreWrittenDirectly) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, OutputPath, testing::Values(".png", ".gif"),
+INSTANTIATE_TEST_SUITE_P(Formats, ToolsOutputPath, testing::Values(".png", ".gif"),
                          [](const auto& info) { return std::string(info.param + 1); });
 
-TEST(OutputPathProgram, TheProgramFileIsNeverOverwritten) {
+TEST(ToolsOutputPathProgram, TheProgramFileIsNeverOverwritten) {
     temporaryDirectory directory;
     const std::string program = directory.write("plant.txt", plant);
     const std::string hardLink = directory.path() + "/hard.txt";
@@ -260,7 +260,7 @@ TEST(OutputPathProgram, TheProgramFileIsNeverOverwritten) {
     EXPECT_EQ(contentsOf(program), plant);
 }
 
-TEST(OutputPathProgram, SwappedArgumentsLeaveTheProgramAlone) {
+TEST(ToolsOutputPathProgram, SwappedArgumentsLeaveTheProgramAlone) {
     // The picture given as the program and the program as the picture.
     temporaryDirectory directory;
     const std::string program = directory.write("plant.txt", plant);
@@ -278,7 +278,7 @@ TEST(OutputPathProgram, SwappedArgumentsLeaveTheProgramAlone) {
     }
 }
 
-TEST(OutputPathProgram, DoubleDashEndsTheOptions) {
+TEST(ToolsOutputPathProgram, DoubleDashEndsTheOptions) {
     temporaryDirectory directory;
     directory.write("-plant.txt", plant);
     directory.write("--help", plant);

@@ -25,9 +25,9 @@ SDL_Event buttonPress() {
     return event;
 }
 
-class OutOfMemory : public testing::TestWithParam<std::size_t> {};
+class AppOutOfMemory : public testing::TestWithParam<std::size_t> {};
 
-TEST_P(OutOfMemory, ClickKeepsTheTextAndTheViewerGoesOn) {
+TEST_P(AppOutOfMemory, ClickKeepsTheTextAndTheViewerGoesOn) {
     headlessViewer viewer(program);
     viewer.pushMotion(255, 501);
     viewer.frame();
@@ -53,12 +53,12 @@ TEST_P(OutOfMemory, ClickKeepsTheTextAndTheViewerGoesOn) {
 }
 
 // Every allocation failing, and only those the size of the grown text.
-INSTANTIATE_TEST_SUITE_P(Caps, OutOfMemory, testing::Values(std::size_t{0}, std::size_t{4096}),
+INSTANTIATE_TEST_SUITE_P(Caps, AppOutOfMemory, testing::Values(std::size_t{0}, std::size_t{4096}),
                          [](const testing::TestParamInfo<std::size_t>& info) {
                              return "at_" + std::to_string(info.param) + "_bytes";
                          });
 
-TEST(OutOfMemory, FrameWithAFailedClickRunsToItsEnd) {
+TEST(AppOutOfMemory, FrameWithAFailedClickRunsToItsEnd) {
     headlessViewer viewer(program);
     viewer.pushMotion(255, 501);
     viewer.frame();

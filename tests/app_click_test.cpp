@@ -13,7 +13,7 @@ constexpr int segmentEndX = 255;
 constexpr int segmentEndY = 501;
 
 // A viewer whose last frame has selected index 7 with the pointer on its end.
-struct SelectedViewer : ::testing::Test {
+struct AppClick : ::testing::Test {
     void SetUp() override {
         viewer.pushMotion(segmentEndX, segmentEndY);
         viewer.frame();
@@ -22,7 +22,7 @@ struct SelectedViewer : ::testing::Test {
     headlessViewer viewer{growingText};
 };
 
-TEST_F(SelectedViewer, PressRewritesAndTheNewTextIsDrawnInTheSameFrame) {
+TEST_F(AppClick, PressRewritesAndTheNewTextIsDrawnInTheSameFrame) {
     viewer.pushButton();
     viewer.frame();
     EXPECT_EQ(viewer.line, "{a:aa;}aa");
@@ -32,7 +32,7 @@ TEST_F(SelectedViewer, PressRewritesAndTheNewTextIsDrawnInTheSameFrame) {
     EXPECT_EQ(viewer.selection, expected.selection);
 }
 
-TEST_F(SelectedViewer, TwoPressesInOneDrainRewriteTwiceAtTheSameIndex) {
+TEST_F(AppClick, TwoPressesInOneDrainRewriteTwiceAtTheSameIndex) {
     viewer.pushButton(SDL_BUTTON_LEFT);
     viewer.pushButton(SDL_BUTTON_WHEELDOWN);
     viewer.frame();
@@ -40,7 +40,7 @@ TEST_F(SelectedViewer, TwoPressesInOneDrainRewriteTwiceAtTheSameIndex) {
     EXPECT_EQ(viewer.line, "{a:aa;}aaaa");
 }
 
-TEST_F(SelectedViewer, PressUsesTheSelectionOnScreenWhateverMotionPrecedesIt) {
+TEST_F(AppClick, PressUsesTheSelectionOnScreenWhateverMotionPrecedesIt) {
     viewer.pushMotion(10, 10);
     viewer.pushButton(SDL_BUTTON_RIGHT);
     viewer.frame();
@@ -48,7 +48,7 @@ TEST_F(SelectedViewer, PressUsesTheSelectionOnScreenWhateverMotionPrecedesIt) {
     EXPECT_EQ(viewer.selection, 0u) << "the pointer has left the drawing";
 }
 
-TEST_F(SelectedViewer, PressBehindAKeyPressStillRewrites) {
+TEST_F(AppClick, PressBehindAKeyPressStillRewrites) {
     viewer.pushKey();
     viewer.pushButton();
     viewer.frame();
