@@ -160,7 +160,7 @@ TEST(RenderGif, GrowthThatChangesNothingAddsNoFrames) {
 
 TEST(RenderGif, GrowthThatRepeatsShowsTheCycleAndEndsOnTheExactPicture) {
     temporaryDirectory directory;
-    const std::string file = directory.write("blink.txt", "{a:F[+F]F;F[+F]F:a;}a");
+    const std::string file = directory.write("blink.txt", "{a[+a]a:a;a:a[+a]a;}a");
     const std::string gif = directory.path() + "/blink.gif";
     const std::string png = directory.path() + "/step.png";
     for (const char* grow : {"18446744073709551615", "18446744073709551614"}) {
