@@ -128,4 +128,26 @@ TEST(ViewerGrowth, TextThatKeepsChangingIsSeenAfterEveryGeneration) {
     }
 }
 
+TEST(ViewerGrowth, LongTextsAreSkippedOnlyWhenTheyRepeatWhole) {
+    // Long enough that only its ends are hashed: with the same ends every
+    // generation, each looks like a repeat until the whole is compared.
+    const std::string ends(40000, 'x');
+    const std::string rules = "{a:b;b:c;c:d;d:e;e:a;f:g;g:f;}";
+    for (const std::string& middle : {std::string("abcde"), std::string("fg")}) {
+        const std::string start = rules + ends + middle + ends;
+        std::vector<std::string> generations = {start};
+        for (int generation = 0; generation < 10; ++generation) {
+            generations.push_back(rewriteBranch(generations.back(), 0));
+        }
+        const std::size_t period = middle.size() == 5 ? 5 : 2;
+        ASSERT_EQ(generations[period], start);
+        for (unsigned long grow : {7ul, 1003ul, period == 2 ? most : 10ul}) {
+            std::string line = start;
+            std::ostringstream complaints;
+            growWholeString(line, grow, "sprout", complaints);
+            EXPECT_EQ(line, generations[grow % period]) << middle << " grow " << grow;
+        }
+    }
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #include "viewer/viewer.h"
 
+#include <cassert>
 #include <functional>
 #include <limits>
 #include <new>
@@ -24,36 +25,46 @@ rewriteOutcome rewriteAt(std::string& line, std::size_t start, std::string_view 
 
 namespace {
 
+constexpr unsigned long longestPeriod = 4;
+
 // Watches a growth for a generation that may repeat one of the last few.
 // Sizes come first and a hash only where a size repeats, so text that keeps
-// growing costs nothing. A matching hash is only a guess.
+// growing costs nothing. The hash takes the two ends of a long text only: a
+// matching one is just a guess either way, and a whole pass per generation
+// would cost a quarter of the rewrite.
 class repeatWatch {
   public:
-    static constexpr unsigned long longestPeriod = 4;
+    static constexpr std::size_t hashedEnd = std::size_t{16} << 10;
 
-    // The smallest period with which the text after generation `done` seems
-    // to repeat an earlier one, or 0.
-    unsigned long note(const std::string& line, unsigned long done) {
+    // Whether the text after generation `done` may repeat one of the last
+    // `longestPeriod`.
+    bool mayRepeat(const std::string& line, unsigned long done) {
         mark& now = marks[done % slots];
         now = {line.size(), false, 0};
-        unsigned long found = 0;
+        bool found = false;
         for (unsigned long period = 1; period <= longestPeriod && period <= done; ++period) {
             const mark& earlier = marks[(done - period) % slots];
             if (earlier.size != now.size) {
                 continue;
             }
             if (!now.hashed) {
-                now.hash = std::hash<std::string_view>{}(line);
+                now.hash = hashOfEnds(line);
                 now.hashed = true;
             }
-            if (found == 0 && earlier.hashed && earlier.hash == now.hash) {
-                found = period;
-            }
+            found = found || (earlier.hashed && earlier.hash == now.hash);
         }
         return found;
     }
 
   private:
+    static std::size_t hashOfEnds(std::string_view line) {
+        const std::hash<std::string_view> hash;
+        if (line.size() <= 2 * hashedEnd) {
+            return hash(line);
+        }
+        return hash(line.substr(0, hashedEnd)) * 31 + hash(line.substr(line.size() - hashedEnd));
+    }
+
     static constexpr unsigned long slots = longestPeriod + 1;
     struct mark {
         std::size_t size = 0;
@@ -63,18 +74,48 @@ class repeatWatch {
     mark marks[slots];
 };
 
+// A guess proved or dropped: one copy of the text, compared whole with each
+// of the next `longestPeriod` generations. The first that equals it gives
+// the period from there on.
+class repeatProof {
+  public:
+    bool holding() const { return held; }
+
+    void hold(const std::string& line, unsigned long done) {
+        try {
+            copy = line;
+            held = true;
+            from = done;
+        } catch (const std::bad_alloc&) {
+            // Without room for the copy the growth goes on the long way.
+        }
+    }
+
+    // The period, once the text after generation `done` is the one held.
+    unsigned long period(const std::string& line, unsigned long done) {
+        assert(held && done > from);
+        const unsigned long found = line == copy ? done - from : 0;
+        if (found != 0 || done - from == longestPeriod) {
+            std::string().swap(copy);
+            held = false;
+        }
+        return found;
+    }
+
+  private:
+    std::string copy;
+    bool held = false;
+    unsigned long from = 0;
+};
+
 } // namespace
 
 void growWholeString(std::string& line, unsigned long generations, std::string_view program,
                      std::ostream& complaints,
                      const std::function<void(const std::string&)>& afterEach) {
     repeatWatch watch;
-    watch.note(line, 0);
-    // A suspected cycle is proved by holding one copy of the text and seeing
-    // it come back after `period` more generations.
-    std::string proof;
-    unsigned long period = 0;
-    unsigned long proofAt = 0;
+    watch.mayRepeat(line, 0);
+    repeatProof proof;
     for (unsigned long done = 0; done < generations;) {
         // A rewrite depends on the text alone: one that changes nothing, or
         // is refused, would do the same in every later generation.
@@ -85,23 +126,15 @@ void growWholeString(std::string& line, unsigned long generations, std::string_v
         if (afterEach) {
             afterEach(line);
         }
-        if (period != 0 && done == proofAt + period) {
-            if (line == proof) {
+        if (proof.holding()) {
+            if (const unsigned long period = proof.period(line, done)) {
                 // Every later generation repeats one of the last `period`.
                 generations = done + (generations - done) % period;
             }
-            std::string().swap(proof);
-            period = 0;
         }
-        const unsigned long guess = watch.note(line, done);
-        if (period == 0 && guess != 0 && generations - done > guess) {
-            try {
-                proof = line;
-                period = guess;
-                proofAt = done;
-            } catch (const std::bad_alloc&) {
-                // Without room for the copy the growth goes on the long way.
-            }
+        const bool mayRepeat = watch.mayRepeat(line, done);
+        if (mayRepeat && !proof.holding() && generations - done > longestPeriod) {
+            proof.hold(line, done);
         }
     }
 }
