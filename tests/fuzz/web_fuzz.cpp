@@ -21,7 +21,7 @@ namespace {
 
 // Enough for a text that grows for a while, not for one that doubles without
 // end: that is a refusal or std::bad_alloc, which the page survives.
-constexpr std::size_t largestAllocation = std::size_t{8} << 20;
+constexpr std::size_t largestAllocation = std::size_t{1} << 20;
 // Small, so that old steps are dropped as they are in a long session.
 constexpr std::size_t historyBudget = std::size_t{1} << 20;
 // Growth by one symbol a generation takes a pass per generation: many of
