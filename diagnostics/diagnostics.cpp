@@ -5,6 +5,7 @@
 #include "diagnostics/program_layout.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace {
 
@@ -206,15 +207,31 @@ void checkRule(std::size_t at, const std::vector<writtenRule>& rules, const keyI
     }
 }
 
-// Every readable rule against all the others, through one index of the keys.
-void checkRules(const std::vector<writtenRule>& rules, const programLayout& layout, findings& out) {
+// The index of every key, searched for in the string and the values. The
+// values go in as one text joined by ";", which no key holds, so that no key
+// is found across two of them: a view of each would take four times the
+// bytes of a short rule.
+keyIndex indexOfKeys(const std::vector<writtenRule>& rules, std::string_view drawn) {
     std::vector<std::string_view> keys;
-    std::vector<std::string_view> texts = {layout.drawn};
+    keys.reserve(rules.size());
+    std::size_t valueBytes = 0;
     for (const writtenRule& rule : rules) {
         keys.push_back(rule.key());
-        texts.push_back(rule.value());
+        valueBytes += rule.value().size() + 1;
     }
-    const keyIndex index(keys, texts);
+    std::string values;
+    values.reserve(valueBytes);
+    for (const writtenRule& rule : rules) {
+        assert(rule.key().find(';') == nowhere);
+        values += rule.value();
+        values += ';';
+    }
+    return keyIndex(keys, {drawn, values});
+}
+
+// Every readable rule against all the others, through one index of the keys.
+void checkRules(const std::vector<writtenRule>& rules, const programLayout& layout, findings& out) {
+    const keyIndex index = indexOfKeys(rules, layout.drawn);
     for (std::size_t at = 0; at < rules.size(); ++at) {
         checkRule(at, rules, index, layout, out);
     }
