@@ -5,6 +5,7 @@
 #include "diagnostics/program_layout.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace {
 
@@ -13,7 +14,75 @@ struct finding {
     std::string message;
 };
 
-using findings = std::vector<finding>;
+// The findings that a rule may give, each of which a file can hold millions
+// of, with the words for those past the first hundred. `single` is for the
+// findings about the whole file, of which each comes at most once.
+enum class kind { single, emptyKey, shadowed, unused, drawsNothing, unbounded };
+
+constexpr const char* more(kind of) {
+    switch (of) {
+    case kind::emptyKey:
+        return "rules with an empty key";
+    case kind::shadowed:
+        return "rules that never apply";
+    case kind::unused:
+        return "keys that occur neither in the string nor in any value";
+    case kind::drawsNothing:
+        return "values that draw nothing";
+    case kind::unbounded:
+        return "rules that grow with every click on them";
+    case kind::single:
+        break;
+    }
+    return "findings";
+}
+
+// Keeps the first hundred findings of each kind and counts the rest, so
+// that the memory a check takes stays with the file and what it prints.
+class findings {
+  public:
+    static constexpr std::size_t keptOfAKind = 100;
+
+    // `message` is only asked for when the finding is kept.
+    template <typename words> void add(kind of, std::size_t index, const words& message) {
+        tally& count = tallies[static_cast<std::size_t>(of)];
+        if (of == kind::single || count.kept < keptOfAKind) {
+            kept.push_back({index, message()});
+            ++count.kept;
+        } else if (count.dropped++ == 0) {
+            count.firstDropped = index;
+        }
+    }
+    void add(std::size_t index, std::string message) {
+        add(kind::single, index, [&] { return std::move(message); });
+    }
+
+    // Every finding kept, and for each kind with more, one line at the first
+    // of those that say how many; in the order of their positions.
+    std::vector<finding> inOrder() && {
+        for (std::size_t of = 0; of < kinds; ++of) {
+            const tally& count = tallies[of];
+            if (count.dropped != 0) {
+                kept.push_back({count.firstDropped, "and " + std::to_string(count.dropped) +
+                                                        " more " + more(kind(of)) +
+                                                        ", from here on"});
+            }
+        }
+        std::stable_sort(kept.begin(), kept.end(),
+                         [](const finding& a, const finding& b) { return a.index < b.index; });
+        return std::move(kept);
+    }
+
+  private:
+    static constexpr std::size_t kinds = static_cast<std::size_t>(kind::unbounded) + 1;
+    struct tally {
+        std::size_t kept = 0;
+        std::size_t dropped = 0;
+        std::size_t firstDropped = 0;
+    };
+    std::vector<finding> kept;
+    tally tallies[kinds];
+};
 
 std::string quoted(std::string_view text) {
     return "\"" + std::string(text) + "\"";
@@ -41,22 +110,22 @@ std::string arrowHint(std::string_view rule) {
 
 void checkBraces(std::string_view text, const programLayout& layout, findings& out) {
     if (layout.open == nowhere && layout.close == nowhere) {
-        out.push_back({0, "no rules block: without \"{\" and \"}\" the rules are drawn with the "
-                          "string, and a click on them rewrites the rules themselves"});
+        out.add(0, "no rules block: without \"{\" and \"}\" the rules are drawn with the "
+                   "string, and a click on them rewrites the rules themselves");
     } else if (layout.open == nowhere) {
-        out.push_back({layout.close, "\"}\" has no \"{\" before it: the rules in front of it "
-                                     "are drawn as part of the string"});
+        out.add(layout.close, "\"}\" has no \"{\" before it: the rules in front of it "
+                              "are drawn as part of the string");
     } else if (layout.close == nowhere) {
-        out.push_back({layout.open, "\"{\" is never closed by \"}\": nothing from here on is "
-                                    "drawn"});
+        out.add(layout.open, "\"{\" is never closed by \"}\": nothing from here on is "
+                             "drawn");
     } else if (layout.close < layout.open) {
-        out.push_back({layout.close, "the first \"}\" comes before the first \"{\": a click can "
-                                     "rewrite the rules themselves"});
+        out.add(layout.close, "the first \"}\" comes before the first \"{\": a click can "
+                              "rewrite the rules themselves");
     } else {
         const std::size_t later = text.find('{', layout.stringStart);
         if (later != nowhere && text.find('}', later) == nowhere) {
-            out.push_back({later, "\"{\" is never closed by \"}\": nothing from here on is "
-                                  "drawn"});
+            out.add(later, "\"{\" is never closed by \"}\": nothing from here on is "
+                           "drawn");
         }
     }
 }
@@ -64,28 +133,28 @@ void checkBraces(std::string_view text, const programLayout& layout, findings& o
 // Returns false once a rule is written so that the lookups misread the rest.
 bool checkShape(const writtenRule& rule, bool semicolonAfterBlock, findings& out) {
     if (rule.text.empty()) {
-        out.push_back({rule.start, "\";\" with no rule before it: the rules from here on are "
-                                   "misread"});
+        out.add(rule.start, "\";\" with no rule before it: the rules from here on are "
+                            "misread");
         return false;
     }
     if (!rule.closed) {
         const std::string tail = rule.colon == nowhere ? ", nor \":\"" : "";
         const std::string effect =
             semicolonAfterBlock ? "its value runs on past \"}\"" : "it is never applied";
-        out.push_back({rule.start, "rule " + quoted(rule.text) + " has no \";\"" + tail + ": " +
-                                       effect + arrowHint(rule.text)});
+        out.add(rule.start, "rule " + quoted(rule.text) + " has no \";\"" + tail + ": " + effect +
+                                arrowHint(rule.text));
         return false;
     }
     if (rule.colon == nowhere) {
-        out.push_back({rule.start, "rule " + quoted(rule.text) +
-                                       " has no \":\": the rules from here on are misread" +
-                                       arrowHint(rule.text)});
+        out.add(rule.start, "rule " + quoted(rule.text) +
+                                " has no \":\": the rules from here on are misread" +
+                                arrowHint(rule.text));
         return false;
     }
     if (rule.colon == 0) {
-        out.push_back({rule.start, "rule " + quoted(rule.text) +
-                                       " has an empty key: it never "
-                                       "applies"});
+        out.add(kind::emptyKey, rule.start, [&] {
+            return "rule " + quoted(rule.text) + " has an empty key: it never applies";
+        });
     }
     return true;
 }
@@ -111,36 +180,58 @@ void checkRule(std::size_t at, const std::vector<writtenRule>& rules, const keyI
     }
     const std::size_t earlier = keys.firstPrefixBefore(at);
     if (earlier != nowhere) {
-        out.push_back({rule.start, "rule " + quoted(key) + " never applies: rule " +
-                                       quoted(rules[earlier].key()) + " before it matches first"});
+        out.add(kind::shadowed, rule.start, [&] {
+            return "rule " + quoted(key) + " never applies: rule " + quoted(rules[earlier].key()) +
+                   " before it matches first";
+        });
     }
     if (layout.hasBlock() && !keys.occurs(at)) {
-        out.push_back(
-            {rule.start, "key " + quoted(key) + " occurs neither in the string nor in any value"});
+        out.add(kind::unused, rule.start, [&] {
+            return "key " + quoted(key) + " occurs neither in the string nor in any value";
+        });
     }
     if (!rule.value().empty() && !draws(rule.value())) {
-        out.push_back({rule.start + rule.colon + 1,
-                       "the value of rule " + quoted(key) +
-                           " has no \"a\" or \"o\": what it writes draws nothing"});
+        out.add(kind::drawsNothing, rule.start + rule.colon + 1, [&] {
+            return "the value of rule " + quoted(key) +
+                   " has no \"a\" or \"o\": what it writes draws nothing";
+        });
     }
     // A rewrite never reaches what comes before the first "}".
     const bool rewritten = layout.close == nowhere || rule.start > layout.close;
     if (rewritten && containsText(rule.value(), key)) {
-        out.push_back({rule.start, "rule " + quoted(key) +
-                                       " lies where clicks rewrite and its value holds its key: "
-                                       "it grows with every click on it, without bound"});
+        out.add(kind::unbounded, rule.start, [&] {
+            return "rule " + quoted(key) +
+                   " lies where clicks rewrite and its value holds its key: it grows with every "
+                   "click on it, without bound";
+        });
     }
+}
+
+// The index of every key, searched for in the string and the values. The
+// values go in as one text joined by ";", which no key holds, so that no key
+// is found across two of them: a view of each would take four times the
+// bytes of a short rule.
+keyIndex indexOfKeys(const std::vector<writtenRule>& rules, std::string_view drawn) {
+    std::vector<std::string_view> keys;
+    keys.reserve(rules.size());
+    std::size_t valueBytes = 0;
+    for (const writtenRule& rule : rules) {
+        keys.push_back(rule.key());
+        valueBytes += rule.value().size() + 1;
+    }
+    std::string values;
+    values.reserve(valueBytes);
+    for (const writtenRule& rule : rules) {
+        assert(rule.key().find(';') == nowhere);
+        values += rule.value();
+        values += ';';
+    }
+    return keyIndex(keys, {drawn, values});
 }
 
 // Every readable rule against all the others, through one index of the keys.
 void checkRules(const std::vector<writtenRule>& rules, const programLayout& layout, findings& out) {
-    std::vector<std::string_view> keys;
-    std::vector<std::string_view> texts = {layout.drawn};
-    for (const writtenRule& rule : rules) {
-        keys.push_back(rule.key());
-        texts.push_back(rule.value());
-    }
-    const keyIndex index(keys, texts);
+    const keyIndex index = indexOfKeys(rules, layout.drawn);
     for (std::size_t at = 0; at < rules.size(); ++at) {
         checkRule(at, rules, index, layout, out);
     }
@@ -152,15 +243,15 @@ void checkString(std::string_view text, const programLayout& layout, findings& o
     }
     const std::size_t at = layout.drawn.empty() ? layout.close : layout.stringStart;
     if (!draws(layout.drawn)) {
-        out.push_back({at, "the string has no \"a\" or \"o\": it draws nothing, and nothing can "
-                           "be clicked"});
+        out.add(at, "the string has no \"a\" or \"o\": it draws nothing, and nothing can "
+                    "be clicked");
     } else if (layout.drawn.find('a') == nowhere) {
-        out.push_back({at, "the string has no \"a\": there is no segment to click"});
+        out.add(at, "the string has no \"a\": there is no segment to click");
     }
     const std::size_t stray = text.find_first_of(":;", layout.stringStart);
     if (stray != nowhere) {
-        out.push_back({stray, quoted(text.substr(stray, 1)) +
-                                  " in the string: rules belong between \"{\" and \"}\""});
+        out.add(stray, quoted(text.substr(stray, 1)) +
+                           " in the string: rules belong between \"{\" and \"}\"");
     }
 }
 
@@ -191,7 +282,7 @@ void checkTextbookSymbols(std::string_view text, const std::vector<writtenRule>&
     for (const textbookSymbol& entry : symbols) {
         const std::size_t at = text.find(entry.symbol);
         if (at != nowhere && (entry.evenAsKey || !inAnyKey(entry.symbol, rules))) {
-            out.push_back({at, quoted(std::string(1, entry.symbol)) + " " + entry.meaning});
+            out.add(at, quoted(std::string(1, entry.symbol)) + " " + entry.meaning);
         }
     }
 }
@@ -209,10 +300,8 @@ std::vector<programDiagnostic> diagnoseProgram(std::string_view contents) {
     checkString(text, layout, found);
     checkTextbookSymbols(text, layout.rules, found);
 
-    std::stable_sort(found.begin(), found.end(),
-                     [](const finding& a, const finding& b) { return a.index < b.index; });
     std::vector<programDiagnostic> diagnostics;
-    for (finding& each : found) {
+    for (finding& each : std::move(found).inOrder()) {
         const fileSpot spot = lines.spotOf(each.index);
         diagnostics.push_back({spot.line, spot.column, std::move(each.message)});
     }

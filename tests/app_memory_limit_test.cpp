@@ -161,4 +161,32 @@ TEST(AppMemoryLimit, GrowthStopsAtTheFirstRefusedGeneration) {
     }
 }
 
+TEST(AppMemoryLimit, CheckOfTenMegabytesOfMistakesFitsUnderALimit) {
+    if (!addressSpaceLimitsWork) {
+        GTEST_SKIP() << "an address-space limit leaves AddressSanitizer no room to start";
+    }
+    // Rules of every kind that a file can hold millions of: never applied,
+    // drawing nothing, an empty key, a key used nowhere.
+    temporaryDirectory directory;
+    std::string rules = "{";
+    for (std::size_t rule = 0; rules.size() < (10u << 20); ++rule) {
+        rules += "a:b;";
+        rules += ":x;";
+        rules += "k" + std::to_string(rule) + ":;\n";
+    }
+    const std::string file = directory.write("mistakes.txt", rules + "}a");
+    // Once held a hundred and forty bytes for every byte of the file.
+    const processResult result = runLimited(400 << 10, {renderer, "--check", file}, 30s);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "");
+    std::size_t lines = 0;
+    std::size_t more = 0;
+    for (std::size_t at = 0; at < result.out.size(); at = result.out.find('\n', at) + 1) {
+        ++lines;
+        more += result.out.compare(result.out.find(": ", at + file.size() + 1) + 2, 4, "and ") == 0;
+    }
+    EXPECT_LT(lines, 1000u);
+    EXPECT_EQ(more, 4u) << result.out.substr(result.out.size() - 500);
+}
+
 } // namespace

@@ -161,18 +161,65 @@ TEST(Diagnostics, KeyIndexAgreesWithPlainSearches) {
     }
 }
 
-TEST(Diagnostics, AHundredThousandRulesGetALineEach) {
+TEST(Diagnostics, AHundredThousandRulesAreAllChecked) {
     // Keys none of which is a prefix of another: comparing every key with
     // every other, and searching every value for each, would take minutes.
+    // The last key stands in the string, so every rule must be looked at
+    // for the count to come out right.
     std::string contents = "{";
     for (int rule = 0; rule < 100000; ++rule) {
         contents += "k" + std::to_string(rule) + "k:a;";
     }
-    contents += "}a";
+    contents += "}ak99999k";
     const std::vector<programDiagnostic> found = diagnoseProgram(contents);
-    ASSERT_EQ(found.size(), 100000u);
+    ASSERT_EQ(found.size(), 101u);
+    EXPECT_EQ(found[99].message, "key \"k99k\" occurs neither in the string nor in any value");
     EXPECT_EQ(found.back().message,
-              "key \"k99999k\" occurs neither in the string nor in any value");
+              "and 99899 more keys that occur neither in the string nor in any value, from here "
+              "on");
+    EXPECT_EQ(found.back().column, contents.find("k100k") + 1);
+}
+
+// Past a hundred findings of one kind, one line at the first of the rest
+// says how many more there are; other kinds are counted on their own.
+TEST(Diagnostics, PastAHundredOfAKindOneLineCountsTheRest) {
+    const auto repeated = [](std::size_t times, const std::string& rule) {
+        std::string rules;
+        for (std::size_t i = 0; i < times; ++i) {
+            rules += rule;
+        }
+        return rules;
+    };
+    const struct {
+        std::string contents;
+        std::string more; // the last line, empty when there is none
+        std::size_t lines;
+    } cases[] = {
+        {"{" + repeated(100, ":a;") + "}a", "", 100},
+        {"{" + repeated(101, ":a;") + "}a",
+         "p:1:302: and 1 more rules with an empty key, from here on", 101},
+        {"{a:a;" + repeated(300, "a:a;") + "}a",
+         "p:1:406: and 200 more rules that never apply, from here on", 101},
+        {"{a:a;" + repeated(150, "a:+;") + "}a",
+         // Each rule both never applies and draws nothing: a hundred of each.
+         "p:1:408: and 50 more values that draw nothing, from here on", 202},
+        // Without a block, clicks rewrite the rules themselves.
+        {repeated(1000, "a:aa;"),
+         "p:1:501: and 900 more rules that grow with every click on them, from here on", 0},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.contents.substr(0, 20));
+        const std::vector<std::string> lines = linesFor(row.contents);
+        if (row.lines != 0) {
+            EXPECT_EQ(lines.size(), row.lines);
+        }
+        if (row.more.empty()) {
+            EXPECT_EQ(lines.back().find(" more "), std::string::npos) << lines.back();
+        } else {
+            EXPECT_NE(std::find(lines.begin(), lines.end(), row.more), lines.end())
+                << testing::PrintToString(lines);
+        }
+    }
 }
 
 TEST(Diagnostics, JoinsLinesExactlyAsLoadingDoes) {

@@ -5,6 +5,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/exit_expectation.h"
 #include "tests/support/file_contents.h"
+#include "tests/support/row_names.h"
 #include "tests/support/temporary_directory.h"
 
 #include <gtest/gtest.h>
@@ -238,6 +239,74 @@ TEST_P(ToolsOutputPath, DevicesFifosAndStandardOutputAreWrittenDirectly) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, ToolsOutputPath, testing::Values(".png", ".gif"),
                          [](const auto& info) { return std::string(info.param + 1); });
+
+// A symlink in a sticky folder that anyone may write, as /tmp is: followed
+// only when it is the renderer's own or the folder owner's, as the kernel's
+// protection for such links does, so that nobody can aim another user's
+// render at a file of theirs.
+struct sharedFolderCase {
+    const char* name;
+    uid_t linkOwner;
+    uid_t folderOwner;
+    mode_t folderMode;
+    bool followed;
+};
+
+void PrintTo(const sharedFolderCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+constexpr uid_t nobody = 65534;
+
+class ToolsOutputPathSharedFolder : public testing::TestWithParam<sharedFolderCase> {};
+
+TEST_P(ToolsOutputPathSharedFolder, ALinkIsFollowedOnlyWhereTheKernelWouldFollowIt) {
+    const sharedFolderCase& row = GetParam();
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "giving a link to another user needs root";
+    }
+    temporaryDirectory directory;
+    const std::string program = directory.write("plant.txt", plant);
+    const std::string target = directory.write("target.png", "the previous picture");
+    const std::string shared = directory.path() + "/shared";
+    std::filesystem::create_directory(shared);
+    ASSERT_EQ(chmod(shared.c_str(), row.folderMode), 0);
+    ASSERT_EQ(chown(shared.c_str(), row.folderOwner, row.folderOwner), 0);
+    const std::string link = shared + "/out.png";
+    std::filesystem::create_symlink(target, link);
+    ASSERT_EQ(lchown(link.c_str(), row.linkOwner, row.linkOwner), 0);
+    // The same link reached through one of the renderer's own.
+    const std::string ownLink = shared + "/own.png";
+    std::filesystem::create_symlink(link, ownLink);
+
+    for (const std::string& out : {link, ownLink}) {
+        SCOPED_TRACE(out);
+        const processResult result = render({program, out});
+        if (row.followed) {
+            expectExit(result, 0);
+            EXPECT_EQ(contentsOf(target).rfind("\x89PNG", 0), 0u);
+            ASSERT_TRUE(std::ofstream(target) << "the previous picture");
+        } else {
+            expectExit(result, 1);
+            EXPECT_EQ(result.err, "sprout-render: cannot write " + out + ": " + link +
+                                      " is a symlink of another user in a sticky folder that "
+                                      "anyone may write: it is not followed\n");
+            EXPECT_EQ(contentsOf(target), "the previous picture");
+        }
+        EXPECT_EQ(kindOf(link), static_cast<mode_t>(S_IFLNK));
+        EXPECT_EQ(namesIn(shared), (std::set<std::string>{"out.png", "own.png"}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, ToolsOutputPathSharedFolder,
+    testing::Values(sharedFolderCase{"another user's link", nobody, 0, 01777, false},
+                    sharedFolderCase{"one's own link", 0, 0, 01777, true},
+                    sharedFolderCase{"the folder owner's link", nobody, nobody, 01777, true},
+                    sharedFolderCase{"a folder that is not sticky", nobody, 0, 0777, true},
+                    sharedFolderCase{"a sticky folder others may not write", nobody, 0, 01775,
+                                     true}),
+    printedRowName{});
 
 TEST(ToolsOutputPathProgram, TheProgramFileIsNeverOverwritten) {
     temporaryDirectory directory;

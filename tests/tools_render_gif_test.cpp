@@ -158,4 +158,28 @@ TEST(ToolsRenderGif, GrowthThatChangesNothingAddsNoFrames) {
     EXPECT_EQ(decodeGif(gif).frames.size(), 1u);
 }
 
+TEST(ToolsRenderGif, GrowthThatRepeatsShowsTheCycleAndEndsOnTheExactPicture) {
+    temporaryDirectory directory;
+    const std::string file = directory.write("blink.txt", "{a[+a]a:a;a:a[+a]a;}a");
+    const std::string gif = directory.path() + "/blink.gif";
+    const std::string png = directory.path() + "/step.png";
+    for (const char* grow : {"18446744073709551615", "18446744073709551614"}) {
+        SCOPED_TRACE(grow);
+        const processResult result = runProcess({renderer, file, gif, "--grow", grow});
+        ASSERT_EQ(result.status, 0) << result.err;
+        const decodedGif decoded = decodeGif(gif);
+        ASSERT_GE(decoded.frames.size(), 3u);
+        EXPECT_LE(decoded.frames.size(), 20u);
+        // The frames blink between the two texts, as they did the long way,
+        // and the last one is the picture of the whole growth.
+        for (std::size_t step = 2; step < decoded.frames.size(); ++step) {
+            EXPECT_TRUE(decoded.frames[step] == decoded.frames[step - 2]) << step;
+            EXPECT_FALSE(decoded.frames[step] == decoded.frames[step - 1]) << step;
+        }
+        EXPECT_TRUE(decoded.frames.back() == pngOf(file, {"--grow", grow}, png));
+        const bool odd = (std::string(grow).back() - '0') % 2 == 1;
+        EXPECT_TRUE(decoded.frames.back() == pngOf(file, {"--grow", odd ? "1" : "0"}, png));
+    }
+}
+
 } // namespace

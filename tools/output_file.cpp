@@ -23,6 +23,26 @@ std::string directoryOf(const std::string& path) {
     return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 
+// The kernel follows a symlink that lies in a sticky folder anyone may write
+// only for the link's owner or the folder's, so that one user cannot aim
+// another's writes. Links followed by hand keep that rule.
+bool followedByTheKernel(const std::string& link, const struct stat& linkStatus,
+                         std::string& reason) {
+    const std::string folderPath = directoryOf(link);
+    struct stat folder {};
+    if (stat(folderPath.empty() ? "." : folderPath.c_str(), &folder) != 0) {
+        reason = systemReason();
+        return false;
+    }
+    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+    if (shared && linkStatus.st_uid != geteuid() && linkStatus.st_uid != folder.st_uid) {
+        reason = link + " is a symlink of another user in a sticky folder that anyone may "
+                        "write: it is not followed";
+        return false;
+    }
+    return true;
+}
+
 // The path that a chain of symlinks ends at, whether or not a file is there,
 // so that the replacement lands on the target and the links stay.
 bool finalPath(std::string path, std::string& result, std::string& reason) {
@@ -31,6 +51,9 @@ bool finalPath(std::string path, std::string& result, std::string& reason) {
         if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
             result = std::move(path);
             return true;
+        }
+        if (!followedByTheKernel(path, status, reason)) {
+            return false;
         }
         std::vector<char> target(PATH_MAX + 1);
         const ssize_t size = readlink(path.c_str(), target.data(), PATH_MAX);
@@ -86,13 +109,17 @@ bool outputFile::open(std::string& reason) {
         reason = std::strerror(ENOENT);
         return false;
     }
-    struct stat status {};
-    if (path == "-" || (stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode))) {
+    if (path == "-") {
         return openDirect(reason);
     }
+    // The links are checked before anything is opened through them.
     std::string target;
     if (!finalPath(path, target, reason)) {
         return false;
+    }
+    struct stat status {};
+    if (stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+        return openDirect(reason);
     }
     std::optional<mode_t> mode;
     if (stat(target.c_str(), &status) == 0) {

@@ -117,8 +117,11 @@ rewriteOutcome rewriteAt(std::string& line, std::size_t start, std::string_view 
 
 // `generations` rewrites of the whole string to draw, each starting at its
 // first symbol, as a click on the first segment outside every branch does.
-// `afterEach` sees the text after every generation that changed it; the
-// first one that changes nothing or cannot be had ends the growth.
+// The first one that changes nothing or cannot be had ends the growth, and
+// once a generation repeats one of the four before it, the generations left
+// are skipped to the exact text they would give. `afterEach` sees the text
+// after every generation computed: every one when nothing repeats, else the
+// ones up to a few turns of the cycle and the last few of all.
 void growWholeString(std::string& line, unsigned long generations, std::string_view program,
                      std::ostream& complaints,
                      const std::function<void(const std::string&)>& afterEach = {});
