@@ -1,7 +1,7 @@
 // A rewrite whose result would pass the length limit gives nothing: the
 // caller's text stays as it was, whichever way the rewrite is done, and the
 // refusal tells both sizes.
-#include "grammar/branch_rewriting.h"
+#include "grammar/text_limit.h"
 #include "grammar/grammar.h"
 #include "grammar/text_limit.h"
 

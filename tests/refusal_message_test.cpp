@@ -1,7 +1,7 @@
 // A rewrite refused for its length says so in one line, the same in both
 // programs but for their names.
 #include "app/core/refusal_message.h"
-#include "grammar/branch_rewriting.h"
+#include "grammar/text_limit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,229 @@
+#include "grammar/rule_book.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace {
+
+constexpr int noKey = -1;
+constexpr int askAutomaton = -2;
+// Keys longer than this are looked for over a stretch at a time.
+constexpr std::size_t shortKey = 16;
+constexpr std::size_t windowLength = 16384;
+
+ruleSpan spanOf(walkPlace place) {
+    return {place.start, place.end - place.start};
+}
+
+// The characters a kept character is written from.
+const std::array<char, 256>& everyCharacter() {
+    static const std::array<char, 256> all = [] {
+        std::array<char, 256> made{};
+        for (std::size_t c = 0; c < made.size(); ++c) {
+            made[c] = static_cast<char>(c);
+        }
+        return made;
+    }();
+    return all;
+}
+
+bool holdsStructural(std::string_view piece) {
+    return std::any_of(piece.begin(), piece.end(), [](char c) { return structuralBit(c) != 0; });
+}
+
+} // namespace
+
+ruleBook::ruleBook(const liveText& text, int count)
+    : text_(text), count_(static_cast<std::size_t>(count)) {
+    assert(count > 0);
+}
+
+std::optional<ruleBook::walked> ruleBook::keyStep(std::size_t index) {
+    while (keys_.size() <= index) {
+        if (!keys_.empty() && keys_.back().last) {
+            return std::nullopt;
+        }
+        text_.takeReads();
+        walked next{};
+        if (keys_.empty()) {
+            next.place = keyWalk<liveText>(text_).place();
+        } else {
+            keyWalk<liveText> walk(text_, keys_.back().place);
+            next.ended = !walk.advance();
+            next.place = walk.place();
+            next.reads = keys_.back().reads;
+            // Past a wrap the walk gives again the keys it gave after rule 0.
+            next.last = next.ended || walk.wrapped();
+        }
+        next.reads.add(text_.takeReads());
+        next.last = next.last || keys_.size() + 1 >= count_;
+        keys_.push_back(next);
+    }
+    return keys_[index];
+}
+
+std::optional<ruleBook::walked> ruleBook::valueStep(std::size_t index) {
+    while (values_.size() <= index) {
+        if (!values_.empty() && values_.back().ended) {
+            return values_.back();
+        }
+        text_.takeReads();
+        walked next{};
+        if (values_.empty()) {
+            next.place = valueWalk<liveText>(text_).place();
+        } else {
+            valueWalk<liveText> walk(text_, values_.back().place);
+            next.ended = !walk.advance();
+            next.place = walk.place();
+            next.reads = values_.back().reads;
+        }
+        next.reads.add(text_.takeReads());
+        values_.push_back(next);
+    }
+    return values_[index];
+}
+
+bool ruleBook::settled(const walked& step) const {
+    const std::size_t position = text_.position();
+    if (step.reads.horizon > position) {
+        return false;
+    }
+    const std::size_t end = text_.endOf(spanOf(step.place));
+    return step.ended || (end != noPosition && end <= position);
+}
+
+void ruleBook::build() {
+    settledKeys_.clear();
+    bool everyKey = false;
+    for (std::size_t index = 0;; ++index) {
+        const std::optional<walked> step = keyStep(index);
+        if (!step || !settled(*step)) {
+            everyKey = !step;
+            break;
+        }
+        settledKeys_.push_back(step->ended ? std::string(endWord)
+                                           : text_.copy(spanOf(step->place)));
+    }
+    const std::vector<std::string_view> keys(settledKeys_.begin(), settledKeys_.end());
+    automaton_.emplace(keys);
+    window_.clear();
+    buildTable(everyKey);
+    built_ = true;
+}
+
+// A character that no key of more than one character begins with, among
+// those before the first key that begins with it alone, always takes that
+// rule; with no key of the automaton beginning with it, and no key after
+// them, it is kept.
+void ruleBook::buildTable(bool everyKey) {
+    byFirst_.fill(noKey);
+    tableValues_.assign(settledKeys_.size(), {});
+    valuesUsed_ = 0;
+    for (std::size_t c = 0; c < table_.size(); ++c) {
+        const char symbol = static_cast<char>(c);
+        const int depthChange = symbol == '[' ? 1 : symbol == ']' ? -1 : 0;
+        table_[c] = {&everyCharacter()[c], 1, depthChange, everyKey && structuralBit(symbol) == 0,
+                     false};
+    }
+    for (std::size_t rule = 0; rule < settledKeys_.size(); ++rule) {
+        const std::string& key = settledKeys_[rule];
+        if (key.empty()) {
+            continue;
+        }
+        const auto first = static_cast<unsigned char>(key[0]);
+        tableStep& step = table_[first];
+        if (byFirst_[first] != noKey) {
+            continue;
+        }
+        step.alone = false;
+        byFirst_[first] = askAutomaton;
+        if (key.size() > 1) {
+            continue;
+        }
+        byFirst_[first] = static_cast<int>(rule);
+        const std::optional<walked> value = valueStep(rule);
+        valuesUsed_ = std::max(valuesUsed_, std::min(values_.size(), rule + 1));
+        if (!value || !settled(*value)) {
+            continue;
+        }
+        std::string& written = tableValues_[rule];
+        written = value->ended ? std::string(endWord) : text_.copy(spanOf(value->place));
+        if (structuralBit(key[0]) == 0 && !holdsStructural(written)) {
+            step = {written.data(), written.size(), step.depthChange, true, true};
+        }
+    }
+}
+
+const wordTable& ruleBook::table() {
+    if (!built_) {
+        build();
+    }
+    return table_;
+}
+
+int ruleBook::automatonAt() {
+    const std::string_view old = text_.old();
+    const std::size_t at = text_.read();
+    if (automaton_->longestKey() <= shortKey) {
+        return automaton_->firstKeyAt(old, at);
+    }
+    if (at < windowFrom_ || at - windowFrom_ >= window_.size()) {
+        const std::size_t length = std::max(windowLength, automaton_->longestKey());
+        windowFrom_ = at;
+        automaton_->firstKeysIn(old, at, at + std::min(length, old.size() - at), window_);
+    }
+    return window_[at - windowFrom_];
+}
+
+ruleBook::match ruleBook::firstMatch() {
+    if (!built_) {
+        build();
+    }
+    const auto first = static_cast<unsigned char>(text_.here());
+    int rule = byFirst_[first];
+    if (rule == askAutomaton) {
+        rule = automatonAt();
+    }
+    if (rule >= 0) {
+        return {rule, settledKeys_[static_cast<std::size_t>(rule)].size()};
+    }
+    for (std::size_t index = settledKeys_.size();; ++index) {
+        const std::optional<walked> step = keyStep(index);
+        if (!step) {
+            return {};
+        }
+        const int found = static_cast<int>(index);
+        if (step->ended) {
+            return text_.standsHere(endWord) ? match{found, endWord.size()} : match{};
+        }
+        const ruleSpan key = spanOf(step->place);
+        if (text_.standsHere(key)) {
+            return {found, std::min(key.length, text_.size() - key.start)};
+        }
+    }
+}
+
+liveText::change ruleBook::replace(liveText& text, match matched) {
+    assert(&text == &text_ && matched.rule >= 0);
+    const std::optional<walked> value = valueStep(static_cast<std::size_t>(matched.rule));
+    assert(value);
+    if (value->ended) {
+        return text.replace(matched.keyLength, endWord);
+    }
+    return text.replace(matched.keyLength, spanOf(value->place));
+}
+
+void ruleBook::changedAt(std::size_t at, unsigned brought) {
+    const auto stale = [&](const walked& step) {
+        return step.reads.horizon > at || (step.reads.missing & brought) != 0;
+    };
+    while (!keys_.empty() && stale(keys_.back())) {
+        keys_.pop_back();
+    }
+    while (!values_.empty() && stale(values_.back())) {
+        values_.pop_back();
+    }
+    if (keys_.size() < settledKeys_.size() || values_.size() < valuesUsed_) {
+        built_ = false;
+    }
+}

@@ -1,0 +1,94 @@
+// The rules of one rewrite, read from the text as it is being rewritten
+// (live_text.h) and kept while nothing they were read from changes.
+//
+// The walks of rules.h go on rule by rule, and each place they reach is kept
+// with what they read to get there. After a replacement, the places that
+// read only what lies before it stay; the others are walked again when they
+// are next needed. The leading keys that read nothing past the position,
+// neither in their walk nor in their characters, are looked for through one
+// automaton; later keys are compared one by one.
+//
+// What a replacement costs the rules: nothing while it stays past every
+// place read; when its value brings a "{", "}", ":" or ";" that a walk
+// looked for and did not find, those walks are made again and, if a key of
+// the automaton was among them, the automaton is built again, in time
+// proportional to the keys and values walked over.
+#pragma once
+
+#include "grammar/key_automaton.h"
+#include "grammar/live_text.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// What a character of the string becomes when no key of more than one
+// character can begin at it.
+struct tableStep {
+    const char* value; // the character itself when it is kept
+    std::size_t length;
+    int depthChange; // +1 for "[", -1 for "]"
+    bool alone;      // false: the character needs the rules' full attention
+    bool replaced;
+};
+using wordTable = std::array<tableStep, 256>;
+
+class ruleBook {
+  public:
+    // `count`: the rule count of the text at the start of the rewrite.
+    ruleBook(const liveText& text, int count);
+
+    struct match {
+        int rule = -1; // none
+        std::size_t keyLength = 0;
+    };
+    // The first rule in index order whose key stands at the position.
+    match firstMatch();
+    // The value of a rule that matched, replacing its key.
+    liveText::change replace(liveText& text, match matched);
+    // After the text changed at `at`, bringing the structuralBit `brought`.
+    void changedAt(std::size_t at, unsigned brought);
+
+    // Valid until the text next changes with a "{", "}", ":" or ";".
+    const wordTable& table();
+
+  private:
+    struct walked {
+        walkPlace place;
+        textReads reads; // by the walk up to here
+        bool ended;      // "end": this index and every later one
+        bool last;       // no later index gives a rule of its own
+    };
+
+    // The walk up to rule `index`; nothing past the last rule of its own.
+    std::optional<walked> keyStep(std::size_t index);
+    std::optional<walked> valueStep(std::size_t index);
+    // Whether a step's walk and its characters read nothing at or past the
+    // position, so that they stay as they are until a "{", "}", ":" or ";"
+    // comes in.
+    bool settled(const walked& step) const;
+    void build();
+    void buildTable(bool everyKey);
+    int automatonAt();
+
+    const liveText& text_;
+    std::size_t count_;
+    std::vector<walked> keys_;
+    std::vector<walked> values_;
+
+    // Built over the first keys that were settled when it was built.
+    std::vector<std::string> settledKeys_;
+    std::optional<keyAutomaton> automaton_;
+    std::vector<std::string> tableValues_;
+    std::size_t valuesUsed_ = 0;
+    wordTable table_;
+    // For each first character: -1 when no key of the automaton begins
+    // with it, -2 when the automaton must tell, else the rule it takes.
+    std::array<int, 256> byFirst_;
+    bool built_ = false;
+    // The automaton's answers for a stretch of the old text.
+    std::vector<int> window_;
+    std::size_t windowFrom_ = 0;
+};
