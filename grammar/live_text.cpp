@@ -3,7 +3,12 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
 #include <cstring>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace {
 
@@ -32,6 +37,21 @@ void setWrittenLength(std::string& text, std::size_t length) {
 }
 #endif
 
+// guarded by bench/grammar_bench.cpp: BM_wholeGeneration
+// A new text of tens of megabytes otherwise spends most of its time in page
+// faults. Only a hint: without it the pages are simply small.
+void adviseHugePages([[maybe_unused]] std::string& text) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t hugePage = std::uintptr_t{2} << 20;
+    const auto begin = reinterpret_cast<std::uintptr_t>(text.data());
+    const std::uintptr_t first = (begin + hugePage - 1) & ~(hugePage - 1);
+    const std::uintptr_t last = (begin + text.capacity()) & ~(hugePage - 1);
+    if (text.capacity() >= 4 * hugePage && first < last) {
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    }
+#endif
+}
+
 unsigned which(char c) {
     const unsigned bit = structuralBit(c);
     assert(bit != 0);
@@ -43,6 +63,7 @@ unsigned which(char c) {
 namespace {
 // Past this the new text is measured before it is given room.
 constexpr std::size_t measuredAbove = std::size_t{1} << 26;
+constexpr std::size_t firstRoom = std::size_t{1} << 16;
 } // namespace
 
 liveText::liveText(std::string_view old, std::size_t start, std::size_t limit, measurer measure,
@@ -66,10 +87,9 @@ void liveText::begin() {
         places = {{}, start_, old_.size()};
     }
     if (!counting_) {
-        // A generation usually grows the text: room for half as much again.
-        const std::size_t first = checkedSum(old_.size(), old_.size() / 2);
-        if (first <= std::min(limit_, measuredAbove)) {
-            grow(first);
+        // Room enough to see how much the text grows before guessing.
+        if (start_ <= limit_) {
+            setRoom(std::min(limit_, checkedSum(start_, firstRoom)));
         }
         room(start_);
         std::memcpy(end(), old_.data(), start_);
@@ -284,7 +304,16 @@ void liveText::room(std::size_t count) {
 // back, so a text that needs more than the limit here ends longer than it.
 void liveText::grow(std::size_t needed) {
     assert(!counting_);
-    std::size_t room = std::max(needed, std::min(limit_, checkedSum(room_, room_)));
+    // The rest is guessed to grow as what was read so far did, and the room
+    // grows by half at least, so that it is copied a few times at most.
+    const double growth = written_ < start_ ? 1.0
+                                            : static_cast<double>(written_ - start_ + 1) /
+                                                  static_cast<double>(read_ - start_ + 1);
+    const double guess = static_cast<double>(written_) +
+                         1.125 * growth * static_cast<double>(old_.size() - read_) + 4096.0;
+    const std::size_t guessed =
+        guess >= static_cast<double>(limit_) ? limit_ : static_cast<std::size_t>(guess);
+    std::size_t room = std::max({needed, guessed, std::min(limit_, checkedSum(room_, room_ / 2))});
     if ((room > measuredAbove || room > limit_) && measure_ != nullptr) {
         const std::optional<std::size_t> length = measure_(old_, start_, count_);
         measure_ = nullptr;
@@ -295,9 +324,13 @@ void liveText::grow(std::size_t needed) {
         }
     }
     refuseLongerThan(limit_, needed);
-    room = std::min(room, limit_);
+    setRoom(std::min(room, limit_));
+}
+
+void liveText::setRoom(std::size_t room) {
     setWrittenLength(text_, written_);
     text_.reserve(room);
+    adviseHugePages(text_);
     if (fillsRoom) {
         text_.resize(room);
     }

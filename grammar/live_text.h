@@ -129,6 +129,7 @@ class liveText {
     std::size_t searchOld(oldPlaces& places, char c, std::size_t from, std::size_t bound) const;
     void listWritten(const char* from, std::size_t count);
     void grow(std::size_t needed);
+    void setRoom(std::size_t room);
 
     std::string_view old_;
     std::size_t start_;

@@ -26,7 +26,8 @@ runEnd runThroughTable(const wordTable& table, liveText& text, long long& depth,
     runEnd ended = runEnd::needsRules;
     for (; from < end; ++from) {
         const tableStep& step = table[static_cast<unsigned char>(*from)];
-        if (!step.alone || (!counting && static_cast<std::size_t>(room - at) < step.length)) {
+        if (!step.alone ||
+            (!counting && static_cast<std::size_t>(room - at) < step.length + copiedAtOnce)) {
             break;
         }
         depth += step.depthChange;
@@ -39,7 +40,8 @@ runEnd runThroughTable(const wordTable& table, liveText& text, long long& depth,
         } else if (step.length == 1) {
             *at++ = *step.value;
         } else {
-            std::memcpy(at, step.value, step.length);
+            // A copy of a length known to the compiler is a few stores.
+            std::memcpy(at, step.value, step.length <= copiedAtOnce ? copiedAtOnce : step.length);
             at += step.length;
         }
         replaced = replaced || step.replaced;

@@ -83,31 +83,40 @@ std::optional<ruleBook::walked> ruleBook::valueStep(std::size_t index) {
     return values_[index];
 }
 
-bool ruleBook::settled(const walked& step) const {
-    const std::size_t position = text_.position();
-    if (step.reads.horizon > position) {
-        return false;
-    }
-    const std::size_t end = text_.endOf(spanOf(step.place));
-    return step.ended || (end != noPosition && end <= position);
+bool ruleBook::walkSettled(const walked& step) const {
+    return step.reads.horizon <= text_.position();
 }
 
+bool ruleBook::settled(const walked& step) const {
+    const std::size_t end = text_.endOf(spanOf(step.place));
+    return walkSettled(step) && (step.ended || (end != noPosition && end <= text_.position()));
+}
+
+// Keys whose walk is settled but whose characters are not (they reach past
+// the position) stand in the automaton as empty keys, and are compared one
+// by one like the keys after them.
 void ruleBook::build() {
     settledKeys_.clear();
+    unsettledKeys_.clear();
     bool everyKey = false;
     for (std::size_t index = 0;; ++index) {
         const std::optional<walked> step = keyStep(index);
-        if (!step || !settled(*step)) {
+        if (!step || !walkSettled(*step)) {
             everyKey = !step;
             break;
         }
-        settledKeys_.push_back(step->ended ? std::string(endWord)
-                                           : text_.copy(spanOf(step->place)));
+        if (!settled(*step)) {
+            unsettledKeys_.push_back(index);
+            settledKeys_.emplace_back();
+        } else {
+            settledKeys_.push_back(step->ended ? std::string(endWord)
+                                               : text_.copy(spanOf(step->place)));
+        }
     }
     const std::vector<std::string_view> keys(settledKeys_.begin(), settledKeys_.end());
     automaton_.emplace(keys);
     window_.clear();
-    buildTable(everyKey);
+    buildTable(everyKey && unsettledKeys_.empty());
     built_ = true;
 }
 
@@ -125,6 +134,8 @@ void ruleBook::buildTable(bool everyKey) {
         table_[c] = {&everyCharacter()[c], 1, depthChange, everyKey && structuralBit(symbol) == 0,
                      false};
     }
+    // Past the first key compared one by one, no rule is certain.
+    const std::size_t certain = unsettledKeys_.empty() ? settledKeys_.size() : unsettledKeys_[0];
     for (std::size_t rule = 0; rule < settledKeys_.size(); ++rule) {
         const std::string& key = settledKeys_[rule];
         if (key.empty()) {
@@ -137,7 +148,7 @@ void ruleBook::buildTable(bool everyKey) {
         }
         step.alone = false;
         byFirst_[first] = askAutomaton;
-        if (key.size() > 1) {
+        if (key.size() > 1 || rule >= certain) {
             continue;
         }
         byFirst_[first] = static_cast<int>(rule);
@@ -148,8 +159,10 @@ void ruleBook::buildTable(bool everyKey) {
         }
         std::string& written = tableValues_[rule];
         written = value->ended ? std::string(endWord) : text_.copy(spanOf(value->place));
-        if (structuralBit(key[0]) == 0 && !holdsStructural(written)) {
-            step = {written.data(), written.size(), step.depthChange, true, true};
+        const std::size_t length = written.size();
+        written.resize(length + copiedAtOnce);
+        if (structuralBit(key[0]) == 0 && !holdsStructural(written.substr(0, length))) {
+            step = {written.data(), length, step.depthChange, true, true};
         }
     }
 }
@@ -175,6 +188,22 @@ int ruleBook::automatonAt() {
     return window_[at - windowFrom_];
 }
 
+std::optional<ruleBook::match> ruleBook::compare(std::size_t index) {
+    const std::optional<walked> step = keyStep(index);
+    if (!step) {
+        return match{};
+    }
+    const int rule = static_cast<int>(index);
+    if (step->ended) {
+        return text_.standsHere(endWord) ? match{rule, endWord.size()} : match{};
+    }
+    const ruleSpan key = spanOf(step->place);
+    if (text_.standsHere(key)) {
+        return match{rule, std::min(key.length, text_.size() - key.start)};
+    }
+    return std::nullopt;
+}
+
 ruleBook::match ruleBook::firstMatch() {
     if (!built_) {
         build();
@@ -184,21 +213,21 @@ ruleBook::match ruleBook::firstMatch() {
     if (rule == askAutomaton) {
         rule = automatonAt();
     }
+    const std::size_t before = rule >= 0 ? static_cast<std::size_t>(rule) : noPosition;
+    for (std::size_t index : unsettledKeys_) {
+        if (index >= before) {
+            break;
+        }
+        if (const std::optional<match> found = compare(index)) {
+            return *found;
+        }
+    }
     if (rule >= 0) {
-        return {rule, settledKeys_[static_cast<std::size_t>(rule)].size()};
+        return {rule, settledKeys_[before].size()};
     }
     for (std::size_t index = settledKeys_.size();; ++index) {
-        const std::optional<walked> step = keyStep(index);
-        if (!step) {
-            return {};
-        }
-        const int found = static_cast<int>(index);
-        if (step->ended) {
-            return text_.standsHere(endWord) ? match{found, endWord.size()} : match{};
-        }
-        const ruleSpan key = spanOf(step->place);
-        if (text_.standsHere(key)) {
-            return {found, std::min(key.length, text_.size() - key.start)};
+        if (const std::optional<match> found = compare(index)) {
+            return *found;
         }
     }
 }

@@ -4,15 +4,17 @@
 // The walks of rules.h go on rule by rule, and each place they reach is kept
 // with what they read to get there. After a replacement, the places that
 // read only what lies before it stay; the others are walked again when they
-// are next needed. The leading keys that read nothing past the position,
-// neither in their walk nor in their characters, are looked for through one
-// automaton; later keys are compared one by one.
+// are next needed. The keys whose walk and characters read nothing past the
+// position are looked for through one automaton; the others are compared
+// one by one.
 //
 // What a replacement costs the rules: nothing while it stays past every
 // place read; when its value brings a "{", "}", ":" or ";" that a walk
 // looked for and did not find, those walks are made again and, if a key of
 // the automaton was among them, the automaton is built again, in time
-// proportional to the keys and values walked over.
+// proportional to the keys and values walked over. A key whose own
+// characters reach past the position is compared at every position until
+// the automaton is next built.
 #pragma once
 
 #include "grammar/key_automaton.h"
@@ -26,6 +28,10 @@
 
 // What a character of the string becomes when no key of more than one
 // character can begin at it.
+// Values are read and written copiedAtOnce characters at a time, past their
+// end where they are shorter.
+inline constexpr std::size_t copiedAtOnce = 32;
+
 struct tableStep {
     const char* value; // the character itself when it is kept
     std::size_t length;
@@ -65,10 +71,14 @@ class ruleBook {
     // The walk up to rule `index`; nothing past the last rule of its own.
     std::optional<walked> keyStep(std::size_t index);
     std::optional<walked> valueStep(std::size_t index);
-    // Whether a step's walk and its characters read nothing at or past the
-    // position, so that they stay as they are until a "{", "}", ":" or ";"
-    // comes in.
+    // Whether a step's walk, and also its characters, read nothing at or
+    // past the position, so that they stay as they are until a "{", "}", ":"
+    // or ";" comes in.
+    bool walkSettled(const walked& step) const;
     bool settled(const walked& step) const;
+    // The rule `index` when its key stands at the position; a match of no
+    // rule past the last key.
+    std::optional<match> compare(std::size_t index);
     void build();
     void buildTable(bool everyKey);
     int automatonAt();
@@ -79,7 +89,8 @@ class ruleBook {
     std::vector<walked> values_;
 
     // Built over the first keys that were settled when it was built.
-    std::vector<std::string> settledKeys_;
+    std::vector<std::string> settledKeys_; // empty where unsettled
+    std::vector<std::size_t> unsettledKeys_;
     std::optional<keyAutomaton> automaton_;
     std::vector<std::string> tableValues_;
     std::size_t valuesUsed_ = 0;
