@@ -260,6 +260,10 @@ void liveText::put(const char* chars, std::size_t count) {
 
 void liveText::keep(std::size_t count) {
     assert(count <= old_.size() - read_);
+    if (count == 1 && structuralBit(old_[read_]) == 0 && written_ < room_) {
+        text_.data()[written_++] = old_[read_++];
+        return;
+    }
     put(old_.data() + read_, count);
     read_ += count;
 }

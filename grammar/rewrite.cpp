@@ -14,9 +14,26 @@ enum class runEnd { branchClosed, needsRules };
 // The characters the table takes alone, written straight into the room the
 // text has: the loop leaves every other character, and one that does not
 // fit, to the rules.
+// Keys here are short and begin with the character at `from`.
+bool standsAt(std::string_view key, const char* from, const char* end) {
+    if (key.size() > static_cast<std::size_t>(end - from)) {
+        return false;
+    }
+    for (std::size_t i = 1; i < key.size(); ++i) {
+        if (from[i] != key[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // A text that only counts is told how many characters it would have had.
 template <bool counting>
-runEnd runThroughTable(const wordTable& table, liveText& text, long long& depth, bool& replaced) {
+runEnd runThroughTable(const wordTable& table, liveText& text, long long& depthSoFar,
+                       bool& replacedSoFar) {
+    // Kept apart from what the loop writes through `at`, which may alias them.
+    long long depth = depthSoFar;
+    bool replaced = false;
     const char* const old = text.old().data();
     const char* from = old + text.read();
     const char* const end = old + text.old().size();
@@ -24,10 +41,21 @@ runEnd runThroughTable(const wordTable& table, liveText& text, long long& depth,
     char* at = counting ? nullptr : text.end();
     char* const room = counting ? nullptr : text.roomEnd();
     runEnd ended = runEnd::needsRules;
-    for (; from < end; ++from) {
+    while (from < end) {
         const tableStep& step = table[static_cast<unsigned char>(*from)];
-        if (!step.alone ||
-            (!counting && static_cast<std::size_t>(room - at) < step.length + copiedAtOnce)) {
+        const tableRule* taken = &step.otherwise;
+        // One character, unless a longer key is taken: known without a load.
+        std::size_t keyLength = 1;
+        for (std::size_t i = 0; i < step.count; ++i) {
+            if (standsAt(step.rules[i].key, from, end)) {
+                taken = &step.rules[i];
+                keyLength = taken->key.size();
+                break;
+            }
+        }
+        const std::size_t length = taken->length;
+        if (!taken->alone ||
+            (!counting && static_cast<std::size_t>(room - at) < length + copiedAtOnce)) {
             break;
         }
         depth += step.depthChange;
@@ -36,19 +64,27 @@ runEnd runThroughTable(const wordTable& table, liveText& text, long long& depth,
             break;
         }
         if (counting) {
-            written = checkedSum(written, step.length);
-        } else if (step.length == 1) {
-            *at++ = *step.value;
+            written = checkedSum(written, length);
+        } else if (length == 1) {
+            *at++ = *taken->value;
         } else {
             // A copy of a length known to the compiler is a few stores.
-            std::memcpy(at, step.value, step.length <= copiedAtOnce ? copiedAtOnce : step.length);
-            at += step.length;
+            if (length <= copiedAtOnce) {
+                std::memcpy(at, taken->value, copiedAtOnce);
+            } else {
+                std::memcpy(at, taken->value, length);
+            }
+            at += length;
         }
-        replaced = replaced || step.replaced;
+        from += keyLength;
+        replaced = replaced || taken->replaces;
     }
     if (!counting) {
         written = static_cast<std::size_t>(at - text.end()) + text.position();
-    } else if (written == noPosition) {
+    }
+    depthSoFar = depth;
+    replacedSoFar = replacedSoFar || replaced;
+    if (written == noPosition) {
         throw rewriteTooLong(noPosition, noPosition - 1);
     }
     text.wrote(written, static_cast<std::size_t>(from - old));

@@ -15,6 +15,10 @@ ruleSpan spanOf(walkPlace place) {
     return {place.start, place.end - place.start};
 }
 
+bool holdsStructural(std::string_view piece) {
+    return std::any_of(piece.begin(), piece.end(), [](char c) { return structuralBit(c) != 0; });
+}
+
 // The characters a kept character is written from.
 const std::array<char, 256>& everyCharacter() {
     static const std::array<char, 256> all = [] {
@@ -27,10 +31,6 @@ const std::array<char, 256>& everyCharacter() {
     return all;
 }
 
-bool holdsStructural(std::string_view piece) {
-    return std::any_of(piece.begin(), piece.end(), [](char c) { return structuralBit(c) != 0; });
-}
-
 } // namespace
 
 ruleBook::ruleBook(const liveText& text, int count)
@@ -38,10 +38,10 @@ ruleBook::ruleBook(const liveText& text, int count)
     assert(count > 0);
 }
 
-std::optional<ruleBook::walked> ruleBook::keyStep(std::size_t index) {
+const ruleBook::walked* ruleBook::keyStep(std::size_t index) {
     while (keys_.size() <= index) {
         if (!keys_.empty() && keys_.back().last) {
-            return std::nullopt;
+            return nullptr;
         }
         text_.takeReads();
         walked next{};
@@ -59,7 +59,7 @@ std::optional<ruleBook::walked> ruleBook::keyStep(std::size_t index) {
         next.last = next.last || keys_.size() + 1 >= count_;
         keys_.push_back(next);
     }
-    return keys_[index];
+    return &keys_[index];
 }
 
 std::optional<ruleBook::walked> ruleBook::valueStep(std::size_t index) {
@@ -98,11 +98,11 @@ bool ruleBook::settled(const walked& step) const {
 void ruleBook::build() {
     settledKeys_.clear();
     unsettledKeys_.clear();
-    bool everyKey = false;
+    everyKey_ = false;
     for (std::size_t index = 0;; ++index) {
-        const std::optional<walked> step = keyStep(index);
-        if (!step || !walkSettled(*step)) {
-            everyKey = !step;
+        const walked* step = keyStep(index);
+        if (step == nullptr || !walkSettled(*step)) {
+            everyKey_ = step == nullptr;
             break;
         }
         if (!settled(*step)) {
@@ -116,55 +116,94 @@ void ruleBook::build() {
     const std::vector<std::string_view> keys(settledKeys_.begin(), settledKeys_.end());
     automaton_.emplace(keys);
     window_.clear();
-    buildTable(everyKey && unsettledKeys_.empty());
+    buildTable(everyKey_ && unsettledKeys_.empty());
     built_ = true;
 }
 
-// A character that no key of more than one character begins with, among
-// those before the first key that begins with it alone, always takes that
-// rule; with no key of the automaton beginning with it, and no key after
-// them, it is kept.
+// The keys that begin with a character, in rule order up to the first that
+// is that character alone, which always matches: a few short ones are
+// compared where the character stands, more are left to the automaton. A
+// rule is taken there without the rules' attention only when no key that
+// is compared one by one comes before it, and its value is settled and
+// brings no "{", "}", ":" or ";".
 void ruleBook::buildTable(bool everyKey) {
     byFirst_.fill(noKey);
-    tableValues_.assign(settledKeys_.size(), {});
-    valuesUsed_ = 0;
-    for (std::size_t c = 0; c < table_.size(); ++c) {
-        const char symbol = static_cast<char>(c);
-        const int depthChange = symbol == '[' ? 1 : symbol == ']' ? -1 : 0;
-        table_[c] = {&everyCharacter()[c], 1, depthChange, everyKey && structuralBit(symbol) == 0,
-                     false};
-    }
-    // Past the first key compared one by one, no rule is certain.
-    const std::size_t certain = unsettledKeys_.empty() ? settledKeys_.size() : unsettledKeys_[0];
+    std::array<std::vector<std::size_t>, 256> beginning;
     for (std::size_t rule = 0; rule < settledKeys_.size(); ++rule) {
         const std::string& key = settledKeys_[rule];
         if (key.empty()) {
             continue;
         }
         const auto first = static_cast<unsigned char>(key[0]);
-        tableStep& step = table_[first];
-        if (byFirst_[first] != noKey) {
-            continue;
-        }
-        step.alone = false;
-        byFirst_[first] = askAutomaton;
-        if (key.size() > 1 || rule >= certain) {
-            continue;
-        }
-        byFirst_[first] = static_cast<int>(rule);
-        const std::optional<walked> value = valueStep(rule);
-        valuesUsed_ = std::max(valuesUsed_, std::min(values_.size(), rule + 1));
-        if (!value || !settled(*value)) {
-            continue;
-        }
-        std::string& written = tableValues_[rule];
-        written = value->ended ? std::string(endWord) : text_.copy(spanOf(value->place));
-        const std::size_t length = written.size();
-        written.resize(length + copiedAtOnce);
-        if (structuralBit(key[0]) == 0 && !holdsStructural(written.substr(0, length))) {
-            step = {written.data(), length, step.depthChange, true, true};
+        std::vector<std::size_t>& rules = beginning[first];
+        if (rules.empty() || settledKeys_[rules.back()].size() > 1) {
+            rules.push_back(rule);
         }
     }
+    const std::size_t certain = unsettledKeys_.empty() ? settledKeys_.size() : unsettledKeys_[0];
+    tableValues_.assign(settledKeys_.size(), {});
+    tableRules_.clear();
+    tableRules_.reserve(settledKeys_.size());
+    valuesUsed_ = 0;
+    for (std::size_t c = 0; c < table_.size(); ++c) {
+        const char symbol = static_cast<char>(c);
+        const std::vector<std::size_t>& rules = beginning[c];
+        tableStep& step = table_[c];
+        const char* itself = &everyCharacter()[c];
+        const int depthChange = symbol == '[' ? 1 : symbol == ']' ? -1 : 0;
+        const bool kept = everyKey && structuralBit(symbol) == 0 && rules.empty();
+        step = {nullptr, 0, {std::string_view(itself, 1), itself, 1, kept, false}, depthChange};
+        if (rules.empty()) {
+            continue;
+        }
+        const bool alone = settledKeys_[rules[0]].size() == 1;
+        byFirst_[c] = alone && rules[0] < certain ? static_cast<int>(rules[0]) : askAutomaton;
+        const bool few = rules.size() <= comparedAtOnce &&
+                         std::all_of(rules.begin(), rules.end(), [&](std::size_t rule) {
+                             return settledKeys_[rule].size() <= copiedAtOnce;
+                         });
+        if (!few) {
+            continue;
+        }
+        // One key of this character alone always matches.
+        if (rules.size() == 1 && alone) {
+            step.otherwise = tableRuleFor(rules[0], rules[0] < certain);
+            continue;
+        }
+        // One key of this character alone always matches.
+        if (rules.size() == 1 && alone) {
+            step.otherwise = tableRuleFor(rules[0], rules[0] < certain);
+            continue;
+        }
+        step.rules = tableRules_.data() + tableRules_.size();
+        step.count = rules.size();
+        step.otherwise.alone = everyKey && unsettledKeys_.empty() && structuralBit(symbol) == 0 &&
+                               settledKeys_[rules.back()].size() > 1;
+        for (std::size_t rule : rules) {
+            tableRules_.push_back(tableRuleFor(rule, rule < certain));
+        }
+    }
+}
+
+tableRule ruleBook::tableRuleFor(std::size_t rule, bool certain) {
+    const std::string& key = settledKeys_[rule];
+    tableRule made{key, nullptr, 0, false, true};
+    if (!certain || holdsStructural(key)) {
+        return made;
+    }
+    const std::optional<walked> value = valueStep(rule);
+    valuesUsed_ = std::max(valuesUsed_, std::min(values_.size(), rule + 1));
+    if (!value || !settled(*value)) {
+        return made;
+    }
+    std::string& written = tableValues_[rule];
+    written = value->ended ? std::string(endWord) : text_.copy(spanOf(value->place));
+    const std::size_t length = written.size();
+    if (holdsStructural(written)) {
+        return made;
+    }
+    written.resize(length + copiedAtOnce);
+    return {key, written.data(), length, true, true};
 }
 
 const wordTable& ruleBook::table() {
@@ -189,8 +228,8 @@ int ruleBook::automatonAt() {
 }
 
 std::optional<ruleBook::match> ruleBook::compare(std::size_t index) {
-    const std::optional<walked> step = keyStep(index);
-    if (!step) {
+    const walked* step = keyStep(index);
+    if (step == nullptr) {
         return match{};
     }
     const int rule = static_cast<int>(index);
@@ -225,11 +264,12 @@ ruleBook::match ruleBook::firstMatch() {
     if (rule >= 0) {
         return {rule, settledKeys_[before].size()};
     }
-    for (std::size_t index = settledKeys_.size();; ++index) {
+    for (std::size_t index = settledKeys_.size(); !everyKey_; ++index) {
         if (const std::optional<match> found = compare(index)) {
             return *found;
         }
     }
+    return {};
 }
 
 liveText::change ruleBook::replace(liveText& text, match matched) {

@@ -26,18 +26,28 @@
 #include <string>
 #include <vector>
 
-// What a character of the string becomes when no key of more than one
-// character can begin at it.
 // Values are read and written copiedAtOnce characters at a time, past their
 // end where they are shorter.
 inline constexpr std::size_t copiedAtOnce = 32;
+inline constexpr std::size_t comparedAtOnce = 4;
 
-struct tableStep {
-    const char* value; // the character itself when it is kept
+// A key compared where its first character stands, and what it writes.
+struct tableRule {
+    std::string_view key;
+    const char* value;
     std::size_t length;
+    bool alone;    // false: the rules must see to it
+    bool replaces; // false: the character is kept
+};
+
+// What a character of the string becomes, for a loop that writes it
+// without the rules' attention: the first of `rules` that stands there, or
+// else `otherwise`.
+struct tableStep {
+    const tableRule* rules;
+    std::size_t count;
+    tableRule otherwise;
     int depthChange; // +1 for "[", -1 for "]"
-    bool alone;      // false: the character needs the rules' full attention
-    bool replaced;
 };
 using wordTable = std::array<tableStep, 256>;
 
@@ -69,7 +79,8 @@ class ruleBook {
     };
 
     // The walk up to rule `index`; nothing past the last rule of its own.
-    std::optional<walked> keyStep(std::size_t index);
+    // Valid until the next step is walked.
+    const walked* keyStep(std::size_t index);
     std::optional<walked> valueStep(std::size_t index);
     // Whether a step's walk, and also its characters, read nothing at or
     // past the position, so that they stay as they are until a "{", "}", ":"
@@ -81,6 +92,7 @@ class ruleBook {
     std::optional<match> compare(std::size_t index);
     void build();
     void buildTable(bool everyKey);
+    tableRule tableRuleFor(std::size_t rule, bool certain);
     int automatonAt();
 
     const liveText& text_;
@@ -93,12 +105,14 @@ class ruleBook {
     std::vector<std::size_t> unsettledKeys_;
     std::optional<keyAutomaton> automaton_;
     std::vector<std::string> tableValues_;
+    std::vector<tableRule> tableRules_;
     std::size_t valuesUsed_ = 0;
     wordTable table_;
     // For each first character: -1 when no key of the automaton begins
     // with it, -2 when the automaton must tell, else the rule it takes.
     std::array<int, 256> byFirst_;
     bool built_ = false;
+    bool everyKey_ = false; // the automaton was built over every key
     // The automaton's answers for a stretch of the old text.
     std::vector<int> window_;
     std::size_t windowFrom_ = 0;
