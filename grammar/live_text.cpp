@@ -58,12 +58,9 @@ unsigned which(char c) {
     return static_cast<unsigned>(__builtin_ctz(bit));
 }
 
-} // namespace
-
-namespace {
-// Past this the new text is measured before it is given room.
-constexpr std::size_t measuredAbove = std::size_t{1} << 26;
+// Enough to see how much the text grows before the room is guessed.
 constexpr std::size_t firstRoom = std::size_t{1} << 16;
+
 } // namespace
 
 liveText::liveText(std::string_view old, std::size_t start, std::size_t limit, measurer measure,
@@ -87,7 +84,6 @@ void liveText::begin() {
         places = {{}, start_, old_.size()};
     }
     if (!counting_) {
-        // Room enough to see how much the text grows before guessing.
         if (start_ <= limit_) {
             setRoom(std::min(limit_, checkedSum(start_, firstRoom)));
         }
@@ -315,17 +311,19 @@ void liveText::grow(std::size_t needed) {
                                                   static_cast<double>(read_ - start_ + 1);
     const double guess = static_cast<double>(written_) +
                          1.125 * growth * static_cast<double>(old_.size() - read_) + 4096.0;
-    const std::size_t guessed =
-        guess >= static_cast<double>(limit_) ? limit_ : static_cast<std::size_t>(guess);
-    std::size_t room = std::max({needed, guessed, std::min(limit_, checkedSum(room_, room_ / 2))});
-    if ((room > measuredAbove || room > limit_) && measure_ != nullptr) {
+    const std::size_t larger = std::max(needed, checkedSum(room_, room_ / 2));
+    std::size_t room =
+        std::max(larger, guess >= static_cast<double>(limit_) ? noPosition
+                                                              : static_cast<std::size_t>(guess));
+    // A guess past the limit is measured before any room is asked for.
+    if (room > limit_ && measure_ != nullptr) {
         const std::optional<std::size_t> length = measure_(old_, start_, count_);
         measure_ = nullptr;
         if (length) {
             assert(*length >= needed);
             refuseLongerThan(limit_, *length);
-            room = *length;
         }
+        room = length ? *length : larger;
     }
     refuseLongerThan(limit_, needed);
     setRoom(std::min(room, limit_));

@@ -37,11 +37,11 @@ struct textReads {
 
 class liveText {
   public:
-    // Before the new text grows past a few tens of megabytes, or past
-    // `limit`, `measure` is asked once for the length it will have (nothing
-    // when it cannot tell): a text longer than the limit is then refused
-    // before memory is asked for, and the room for a shorter one is asked
-    // for once. Throws rewriteTooLong when the text passes `limit`.
+    // Before the room for the new text would pass `limit`, `measure` is
+    // asked once for the length it will have (nothing when it cannot tell):
+    // a text longer than the limit is then refused before more memory is
+    // asked for, with its length, and a shorter one gets its room at once.
+    // Throws rewriteTooLong when the text passes `limit`.
     using measurer = std::optional<std::size_t> (*)(std::string_view old, std::size_t start,
                                                     int count);
     liveText(std::string_view old, std::size_t start, std::size_t limit, measurer measure,
