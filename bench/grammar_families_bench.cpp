@@ -198,12 +198,12 @@ void BM_valuesBringingBraces(benchmark::State& state) {
     rewriteFamily(state, valuesBringingBraces, true);
 }
 
-// A click on a 40-character branch at the front of a 5.7 M-character text:
+// A click on a 40-character branch at the front of a 10 M-character text:
 // a copy of the text, not a measure of the rest.
 std::string shortBranchText() {
     const std::string block = "{a:a[+b]a;b:ba;+b:-b;-a:+a;[c:[dc;c:ca;d:dd;e:e[e];}";
     return block + "[" + repeated("ab-a+b", 7) + "]" +
-           repeated("a[+b]b[-a]c[cd]e[ad]b-a+be", 5700000 / 26);
+           repeated("a[+b]b[-a]c[cd]e[ad]b-a+be", 10000000 / 26);
 }
 
 void BM_shortBranchClick(benchmark::State& state) {

@@ -29,11 +29,9 @@ bool standsAt(std::string_view key, const char* from, const char* end) {
 
 // A text that only counts is told how many characters it would have had.
 template <bool counting>
-runEnd runThroughTable(const wordTable& table, liveText& text, long long& depthSoFar,
-                       bool& replacedSoFar) {
-    // Kept apart from what the loop writes through `at`, which may alias them.
+runEnd runThroughTable(const wordTable& table, liveText& text, long long& depthSoFar) {
+    // Kept apart from what the loop writes through `at`, which may alias it.
     long long depth = depthSoFar;
-    bool replaced = false;
     const char* const old = text.old().data();
     const char* from = old + text.read();
     const char* const end = old + text.old().size();
@@ -77,13 +75,11 @@ runEnd runThroughTable(const wordTable& table, liveText& text, long long& depthS
             at += length;
         }
         from += keyLength;
-        replaced = replaced || taken->replaces;
     }
     if (!counting) {
         written = static_cast<std::size_t>(at - text.end()) + text.position();
     }
     depthSoFar = depth;
-    replacedSoFar = replacedSoFar || replaced;
     if (written == noPosition) {
         throw rewriteTooLong(noPosition, noPosition - 1);
     }
@@ -98,11 +94,11 @@ void rewriteFromPosition(liveText& live, int count) {
     long long depth = 0;
     while (!live.atEnd()) {
         const std::size_t runFrom = live.position();
-        bool replaced = false;
-        const runEnd ended = live.counts()
-                                 ? runThroughTable<true>(rules.table(), live, depth, replaced)
-                                 : runThroughTable<false>(rules.table(), live, depth, replaced);
-        if (replaced) {
+        const runEnd ended = live.counts() ? runThroughTable<true>(rules.table(), live, depth)
+                                           : runThroughTable<false>(rules.table(), live, depth);
+        // Whether the run replaced a key or not: the rules that read what
+        // it went over are walked again.
+        if (live.position() != runFrom) {
             rules.changedAt(runFrom, 0);
         }
         if (ended == runEnd::branchClosed || live.atEnd()) {

@@ -152,7 +152,7 @@ void ruleBook::buildTable(bool everyKey) {
         const char* itself = &everyCharacter()[c];
         const int depthChange = symbol == '[' ? 1 : symbol == ']' ? -1 : 0;
         const bool kept = everyKey && structuralBit(symbol) == 0 && rules.empty();
-        step = {nullptr, 0, {std::string_view(itself, 1), itself, 1, kept, false}, depthChange};
+        step = {nullptr, 0, {std::string_view(itself, 1), itself, 1, kept}, depthChange};
         if (rules.empty()) {
             continue;
         }
@@ -187,7 +187,7 @@ void ruleBook::buildTable(bool everyKey) {
 
 tableRule ruleBook::tableRuleFor(std::size_t rule, bool certain) {
     const std::string& key = settledKeys_[rule];
-    tableRule made{key, nullptr, 0, false, true};
+    tableRule made{key, nullptr, 0, false};
     if (!certain || holdsStructural(key)) {
         return made;
     }
@@ -203,7 +203,7 @@ tableRule ruleBook::tableRuleFor(std::size_t rule, bool certain) {
         return made;
     }
     written.resize(length + copiedAtOnce);
-    return {key, written.data(), length, true, true};
+    return {key, written.data(), length, true};
 }
 
 const wordTable& ruleBook::table() {

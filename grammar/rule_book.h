@@ -36,8 +36,7 @@ struct tableRule {
     std::string_view key;
     const char* value;
     std::size_t length;
-    bool alone;    // false: the rules must see to it
-    bool replaces; // false: the character is kept
+    bool alone; // false: the rules must see to it
 };
 
 // What a character of the string becomes, for a loop that writes it
