@@ -94,11 +94,13 @@ void rewriteFromPosition(liveText& live, int count) {
     long long depth = 0;
     while (!live.atEnd()) {
         const std::size_t runFrom = live.position();
+        const std::size_t readFrom = live.read();
         const runEnd ended = live.counts() ? runThroughTable<true>(rules.table(), live, depth)
                                            : runThroughTable<false>(rules.table(), live, depth);
-        // Whether the run replaced a key or not: the rules that read what
-        // it went over are walked again.
-        if (live.position() != runFrom) {
+        // Whether the run replaced a key or not (an empty value leaves the
+        // position where it was), the rules that read what it went over are
+        // walked again.
+        if (live.read() != readFrom) {
             rules.changedAt(runFrom, 0);
         }
         if (ended == runEnd::branchClosed || live.atEnd()) {
