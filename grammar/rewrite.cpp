@@ -3,6 +3,7 @@
 #include "grammar/rule_book.h"
 #include "grammar/text_limit.h"
 
+#include <array>
 #include <cstring>
 #include <optional>
 
@@ -29,7 +30,8 @@ bool standsAt(std::string_view key, const char* from, const char* end) {
 
 // A text that only counts is told how many characters it would have had.
 template <bool counting>
-runEnd runThroughTable(const wordTable& table, liveText& text, long long& depthSoFar) {
+runEnd runThroughTable(const wordTable& table, const std::array<bool, 256>* comparedFirsts,
+                       liveText& text, long long& depthSoFar) {
     // Kept apart from what the loop writes through `at`, which may alias it.
     long long depth = depthSoFar;
     const char* const old = text.old().data();
@@ -52,7 +54,10 @@ runEnd runThroughTable(const wordTable& table, liveText& text, long long& depthS
             }
         }
         const std::size_t length = taken->length;
-        if (!taken->alone ||
+        const bool kept = taken == &step.otherwise && step.keptUnlessCompared &&
+                          comparedFirsts != nullptr &&
+                          !(*comparedFirsts)[static_cast<unsigned char>(*from)];
+        if (!(taken->alone || kept) ||
             (!counting && static_cast<std::size_t>(room - at) < length + copiedAtOnce)) {
             break;
         }
@@ -75,6 +80,10 @@ runEnd runThroughTable(const wordTable& table, liveText& text, long long& depthS
             at += length;
         }
         from += keyLength;
+        // What the keys compared one by one begin with may change with the text.
+        if (taken->replaces) {
+            comparedFirsts = nullptr;
+        }
     }
     if (!counting) {
         written = static_cast<std::size_t>(at - text.end()) + text.position();
@@ -95,8 +104,10 @@ void rewriteFromPosition(liveText& live, int count) {
     while (!live.atEnd()) {
         const std::size_t runFrom = live.position();
         const std::size_t readFrom = live.read();
-        const runEnd ended = live.counts() ? runThroughTable<true>(rules.table(), live, depth)
-                                           : runThroughTable<false>(rules.table(), live, depth);
+        const wordTable& table = rules.table();
+        const std::array<bool, 256>* firsts = rules.comparedFirsts();
+        const runEnd ended = live.counts() ? runThroughTable<true>(table, firsts, live, depth)
+                                           : runThroughTable<false>(table, firsts, live, depth);
         // Whether the run replaced a key or not (an empty value leaves the
         // position where it was), the rules that read what it went over are
         // walked again.

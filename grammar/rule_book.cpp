@@ -96,6 +96,7 @@ bool ruleBook::settled(const walked& step) const {
 // the position) stand in the automaton as empty keys, and are compared one
 // by one like the keys after them.
 void ruleBook::build() {
+    comparedKnown_ = false;
     settledKeys_.clear();
     unsettledKeys_.clear();
     everyKey_ = false;
@@ -151,8 +152,13 @@ void ruleBook::buildTable(bool everyKey) {
         tableStep& step = table_[c];
         const char* itself = &everyCharacter()[c];
         const int depthChange = symbol == '[' ? 1 : symbol == ']' ? -1 : 0;
-        const bool kept = everyKey && structuralBit(symbol) == 0 && rules.empty();
-        step = {nullptr, 0, {std::string_view(itself, 1), itself, 1, kept}, depthChange};
+        const bool keptUnlessCompared =
+            structuralBit(symbol) == 0 && (rules.empty() || settledKeys_[rules.back()].size() > 1);
+        step = {nullptr,
+                0,
+                {std::string_view(itself, 1), itself, 1, keptUnlessCompared && everyKey, false},
+                depthChange,
+                keptUnlessCompared};
         if (rules.empty()) {
             continue;
         }
@@ -163,11 +169,8 @@ void ruleBook::buildTable(bool everyKey) {
                              return settledKeys_[rule].size() <= copiedAtOnce;
                          });
         if (!few) {
-            continue;
-        }
-        // One key of this character alone always matches.
-        if (rules.size() == 1 && alone) {
-            step.otherwise = tableRuleFor(rules[0], rules[0] < certain);
+            step.otherwise.alone = false;
+            step.keptUnlessCompared = false;
             continue;
         }
         // One key of this character alone always matches.
@@ -177,8 +180,6 @@ void ruleBook::buildTable(bool everyKey) {
         }
         step.rules = tableRules_.data() + tableRules_.size();
         step.count = rules.size();
-        step.otherwise.alone = everyKey && unsettledKeys_.empty() && structuralBit(symbol) == 0 &&
-                               settledKeys_[rules.back()].size() > 1;
         for (std::size_t rule : rules) {
             tableRules_.push_back(tableRuleFor(rule, rule < certain));
         }
@@ -187,7 +188,7 @@ void ruleBook::buildTable(bool everyKey) {
 
 tableRule ruleBook::tableRuleFor(std::size_t rule, bool certain) {
     const std::string& key = settledKeys_[rule];
-    tableRule made{key, nullptr, 0, false};
+    tableRule made{key, nullptr, 0, false, true};
     if (!certain || holdsStructural(key)) {
         return made;
     }
@@ -203,7 +204,7 @@ tableRule ruleBook::tableRuleFor(std::size_t rule, bool certain) {
         return made;
     }
     written.resize(length + copiedAtOnce);
-    return {key, written.data(), length, true};
+    return {key, written.data(), length, true, true};
 }
 
 const wordTable& ruleBook::table() {
@@ -282,7 +283,47 @@ liveText::change ruleBook::replace(liveText& text, match matched) {
     return text.replace(matched.keyLength, spanOf(value->place));
 }
 
+// Until the text next changes, the keys compared one by one begin with
+// known characters, unless one of them is still to be walked far, or
+// begins past the position.
+const std::array<bool, 256>* ruleBook::comparedFirsts() {
+    if (comparedKnown_) {
+        return comparedFirsts_ ? &firsts_ : nullptr;
+    }
+    comparedKnown_ = true;
+    comparedFirsts_ = false;
+    firsts_.fill(false);
+    std::vector<std::size_t> compared = unsettledKeys_;
+    for (std::size_t index = settledKeys_.size(); !everyKey_; ++index) {
+        if (index >= settledKeys_.size() + comparedAtOnce) {
+            return nullptr;
+        }
+        if (keyStep(index) == nullptr) {
+            break;
+        }
+        compared.push_back(index);
+    }
+    for (std::size_t index : compared) {
+        const walked& step = keys_[index];
+        if (step.ended) {
+            firsts_[static_cast<unsigned char>(endWord[0])] = true;
+            continue;
+        }
+        const ruleSpan key = spanOf(step.place);
+        if (key.start >= text_.size() || key.length == 0) {
+            continue;
+        }
+        if (key.start >= text_.position()) {
+            return nullptr;
+        }
+        firsts_[static_cast<unsigned char>(text_.copy({key.start, 1})[0])] = true;
+    }
+    comparedFirsts_ = true;
+    return &firsts_;
+}
+
 void ruleBook::changedAt(std::size_t at, unsigned brought) {
+    comparedKnown_ = false;
     const auto stale = [&](const walked& step) {
         return step.reads.horizon > at || (step.reads.missing & brought) != 0;
     };

@@ -37,6 +37,7 @@ struct tableRule {
     const char* value;
     std::size_t length;
     bool alone; // false: the rules must see to it
+    bool replaces;
 };
 
 // What a character of the string becomes, for a loop that writes it
@@ -47,6 +48,8 @@ struct tableStep {
     std::size_t count;
     tableRule otherwise;
     int depthChange; // +1 for "[", -1 for "]"
+    // The character is kept where no key compared one by one begins with it.
+    bool keptUnlessCompared;
 };
 using wordTable = std::array<tableStep, 256>;
 
@@ -68,6 +71,9 @@ class ruleBook {
 
     // Valid until the text next changes with a "{", "}", ":" or ";".
     const wordTable& table();
+    // The first characters of the keys compared one by one, valid until the
+    // text next changes; nothing when they are not known.
+    const std::array<bool, 256>* comparedFirsts();
 
   private:
     struct walked {
@@ -112,6 +118,9 @@ class ruleBook {
     std::array<int, 256> byFirst_;
     bool built_ = false;
     bool everyKey_ = false; // the automaton was built over every key
+    std::array<bool, 256> firsts_{};
+    bool comparedKnown_ = false;
+    bool comparedFirsts_ = false;
     // The automaton's answers for a stretch of the old text.
     std::vector<int> window_;
     std::size_t windowFrom_ = 0;
