@@ -287,39 +287,51 @@ liveText::change ruleBook::replace(liveText& text, match matched) {
 // known characters, unless one of them is still to be walked far, or
 // begins past the position.
 const std::array<bool, 256>* ruleBook::comparedFirsts() {
-    if (comparedKnown_) {
-        return comparedFirsts_ ? &firsts_ : nullptr;
+    if (everyKey_ && unsettledKeys_.empty()) {
+        return nullptr; // the table knows every key
     }
-    comparedKnown_ = true;
-    comparedFirsts_ = false;
+    if (!comparedKnown_) {
+        comparedKnown_ = true;
+        comparedFirsts_ = findComparedFirsts();
+    }
+    return comparedFirsts_ ? &firsts_ : nullptr;
+}
+
+bool ruleBook::findComparedFirsts() {
     firsts_.fill(false);
-    std::vector<std::size_t> compared = unsettledKeys_;
-    for (std::size_t index = settledKeys_.size(); !everyKey_; ++index) {
-        if (index >= settledKeys_.size() + comparedAtOnce) {
-            return nullptr;
+    std::size_t reached = settledKeys_.size();
+    for (; !everyKey_ && keyStep(reached) != nullptr; ++reached) {
+        if (reached >= settledKeys_.size() + comparedAtOnce) {
+            return false;
         }
-        if (keyStep(index) == nullptr) {
-            break;
-        }
-        compared.push_back(index);
     }
-    for (std::size_t index : compared) {
+    const auto firstOf = [&](std::size_t index) {
         const walked& step = keys_[index];
         if (step.ended) {
             firsts_[static_cast<unsigned char>(endWord[0])] = true;
-            continue;
+            return true;
         }
         const ruleSpan key = spanOf(step.place);
         if (key.start >= text_.size() || key.length == 0) {
-            continue;
+            return true; // never matches
         }
         if (key.start >= text_.position()) {
-            return nullptr;
+            return false;
         }
         firsts_[static_cast<unsigned char>(text_.copy({key.start, 1})[0])] = true;
+        return true;
+    };
+    for (std::size_t index : unsettledKeys_) {
+        if (!firstOf(index)) {
+            return false;
+        }
     }
-    comparedFirsts_ = true;
-    return &firsts_;
+    for (std::size_t index = settledKeys_.size(); index < reached; ++index) {
+        if (!firstOf(index)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void ruleBook::changedAt(std::size_t at, unsigned brought) {

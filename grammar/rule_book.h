@@ -98,6 +98,7 @@ class ruleBook {
     void build();
     void buildTable(bool everyKey);
     tableRule tableRuleFor(std::size_t rule, bool certain);
+    bool findComparedFirsts();
     int automatonAt();
 
     const liveText& text_;
