@@ -31,7 +31,7 @@ bool standsAt(std::string_view key, const char* from, const char* end) {
 // A text that only counts is told how many characters it would have had.
 template <bool counting>
 runEnd runThroughTable(const wordTable& table, const std::array<bool, 256>* comparedFirsts,
-                       liveText& text, long long& depthSoFar) {
+                       ruleBook::answers automaton, liveText& text, long long& depthSoFar) {
     // Kept apart from what the loop writes through `at`, which may alias it.
     long long depth = depthSoFar;
     const char* const old = text.old().data();
@@ -51,6 +51,16 @@ runEnd runThroughTable(const wordTable& table, const std::array<bool, 256>* comp
                 taken = &step.rules[i];
                 keyLength = taken->key.size();
                 break;
+            }
+        }
+        if (step.asksAutomaton) {
+            const auto at = static_cast<std::size_t>(from - old) - automaton.from;
+            if (at >= automaton.count) {
+                break;
+            }
+            if (const int rule = automaton.first[at]; rule >= 0) {
+                taken = &automaton.rules[rule];
+                keyLength = taken->key.size();
             }
         }
         const std::size_t length = taken->length;
@@ -106,8 +116,10 @@ void rewriteFromPosition(liveText& live, int count) {
         const std::size_t readFrom = live.read();
         const wordTable& table = rules.table();
         const std::array<bool, 256>* firsts = rules.comparedFirsts();
-        const runEnd ended = live.counts() ? runThroughTable<true>(table, firsts, live, depth)
-                                           : runThroughTable<false>(table, firsts, live, depth);
+        const ruleBook::answers answers = rules.automatonAnswers();
+        const runEnd ended = live.counts()
+                                 ? runThroughTable<true>(table, firsts, answers, live, depth)
+                                 : runThroughTable<false>(table, firsts, answers, live, depth);
         // Whether the run replaced a key or not (an empty value leaves the
         // position where it was), the rules that read what it went over are
         // walked again.

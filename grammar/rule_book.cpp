@@ -7,8 +7,9 @@ namespace {
 
 constexpr int noKey = -1;
 constexpr int askAutomaton = -2;
-// Keys longer than this are looked for over a stretch at a time.
-constexpr std::size_t shortKey = 16;
+// The automaton answers for a stretch of this many positions at a time, or
+// as many as the longest key has, so that each character is read about
+// twice at most.
 constexpr std::size_t windowLength = 16384;
 
 ruleSpan spanOf(walkPlace place) {
@@ -144,8 +145,12 @@ void ruleBook::buildTable(bool everyKey) {
     const std::size_t certain = unsettledKeys_.empty() ? settledKeys_.size() : unsettledKeys_[0];
     tableValues_.assign(settledKeys_.size(), {});
     tableRules_.clear();
-    tableRules_.reserve(settledKeys_.size());
+    tableRules_.reserve(2 * settledKeys_.size());
     valuesUsed_ = 0;
+    // Every rule of the automaton, for the answers it gives.
+    for (std::size_t rule = 0; rule < settledKeys_.size(); ++rule) {
+        tableRules_.push_back(tableRuleFor(rule, rule < certain));
+    }
     for (std::size_t c = 0; c < table_.size(); ++c) {
         const char symbol = static_cast<char>(c);
         const std::vector<std::size_t>& rules = beginning[c];
@@ -158,7 +163,8 @@ void ruleBook::buildTable(bool everyKey) {
                 0,
                 {std::string_view(itself, 1), itself, 1, keptUnlessCompared && everyKey, false},
                 depthChange,
-                keptUnlessCompared};
+                keptUnlessCompared,
+                false};
         if (rules.empty()) {
             continue;
         }
@@ -169,8 +175,9 @@ void ruleBook::buildTable(bool everyKey) {
                              return settledKeys_[rule].size() <= copiedAtOnce;
                          });
         if (!few) {
-            step.otherwise.alone = false;
-            step.keptUnlessCompared = false;
+            step.asksAutomaton = true;
+            step.otherwise.alone = structuralBit(symbol) == 0 && everyKey;
+            step.keptUnlessCompared = structuralBit(symbol) == 0;
             continue;
         }
         // One key of this character alone always matches.
@@ -181,6 +188,8 @@ void ruleBook::buildTable(bool everyKey) {
         step.rules = tableRules_.data() + tableRules_.size();
         step.count = rules.size();
         for (std::size_t rule : rules) {
+            // The steps point into tableRules_, which must not move.
+            assert(tableRules_.size() < tableRules_.capacity());
             tableRules_.push_back(tableRuleFor(rule, rule < certain));
         }
     }
@@ -214,12 +223,13 @@ const wordTable& ruleBook::table() {
     return table_;
 }
 
+ruleBook::answers ruleBook::automatonAnswers() const {
+    return {window_.data(), windowFrom_, window_.size(), tableRules_.data()};
+}
+
 int ruleBook::automatonAt() {
     const std::string_view old = text_.old();
     const std::size_t at = text_.read();
-    if (automaton_->longestKey() <= shortKey) {
-        return automaton_->firstKeyAt(old, at);
-    }
     if (at < windowFrom_ || at - windowFrom_ >= window_.size()) {
         const std::size_t length = std::max(windowLength, automaton_->longestKey());
         windowFrom_ = at;

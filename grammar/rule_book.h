@@ -50,6 +50,9 @@ struct tableStep {
     int depthChange; // +1 for "[", -1 for "]"
     // The character is kept where no key compared one by one begins with it.
     bool keptUnlessCompared;
+    // The automaton tells which rule is taken: the rule of that index in
+    // the answers' rules, or `otherwise`.
+    bool asksAutomaton;
 };
 using wordTable = std::array<tableStep, 256>;
 
@@ -74,6 +77,15 @@ class ruleBook {
     // The first characters of the keys compared one by one, valid until the
     // text next changes; nothing when they are not known.
     const std::array<bool, 256>* comparedFirsts();
+    // The automaton's first keys for the old text from `from` on, as far as
+    // they are known; valid until the table next changes.
+    struct answers {
+        const int* first;
+        std::size_t from;
+        std::size_t count;
+        const tableRule* rules;
+    };
+    answers automatonAnswers() const;
 
   private:
     struct walked {
