@@ -28,6 +28,28 @@ bool standsAt(std::string_view key, const char* from, const char* end) {
     return true;
 }
 
+// Which of the step's keys stands at `from`: one of its own, or past
+// them, the automaton's answer; noPosition for none, and nothing when the
+// automaton's answers do not reach there.
+[[gnu::always_inline]] inline std::optional<std::size_t>
+longerKey(const tableStep& step, const ruleBook::answers& automaton, std::ptrdiff_t position,
+          const char* from, const char* end) {
+    for (std::size_t i = 0; i < step.count; ++i) {
+        if (standsAt(step.rules[i].key, from, end)) {
+            return i;
+        }
+    }
+    if (!step.asksAutomaton) {
+        return noPosition;
+    }
+    const std::size_t at = static_cast<std::size_t>(position) - automaton.from;
+    if (at >= automaton.count) {
+        return std::nullopt;
+    }
+    const int rule = automaton.first[at];
+    return rule < 0 ? noPosition : step.count + static_cast<std::size_t>(rule);
+}
+
 // A text that only counts is told how many characters it would have had.
 template <bool counting>
 runEnd runThroughTable(const wordTable& table, const std::array<bool, 256>* comparedFirsts,
@@ -46,29 +68,29 @@ runEnd runThroughTable(const wordTable& table, const std::array<bool, 256>* comp
         const tableRule* taken = &step.otherwise;
         // One character, unless a longer key is taken: known without a load.
         std::size_t keyLength = 1;
-        for (std::size_t i = 0; i < step.count; ++i) {
-            if (standsAt(step.rules[i].key, from, end)) {
-                taken = &step.rules[i];
-                keyLength = taken->key.size();
+        if (step.looksFurther) {
+            const std::optional<std::size_t> found =
+                longerKey(step, automaton, from - old, from, end);
+            if (!found) {
                 break;
+            }
+            if (*found != noPosition) {
+                taken = *found < step.count ? &step.rules[*found]
+                                            : &automaton.rules[*found - step.count];
+                keyLength = taken->key.size();
             }
         }
-        if (step.asksAutomaton) {
-            const auto at = static_cast<std::size_t>(from - old) - automaton.from;
-            if (at >= automaton.count) {
+        if (!taken->alone) {
+            // Kept where no key compared one by one begins with it.
+            const bool kept = taken == &step.otherwise && step.keptUnlessCompared &&
+                              comparedFirsts != nullptr &&
+                              !(*comparedFirsts)[static_cast<unsigned char>(*from)];
+            if (!kept) {
                 break;
-            }
-            if (const int rule = automaton.first[at]; rule >= 0) {
-                taken = &automaton.rules[rule];
-                keyLength = taken->key.size();
             }
         }
         const std::size_t length = taken->length;
-        const bool kept = taken == &step.otherwise && step.keptUnlessCompared &&
-                          comparedFirsts != nullptr &&
-                          !(*comparedFirsts)[static_cast<unsigned char>(*from)];
-        if (!(taken->alone || kept) ||
-            (!counting && static_cast<std::size_t>(room - at) < length + copiedAtOnce)) {
+        if (!counting && static_cast<std::size_t>(room - at) < length + copiedAtOnce) {
             break;
         }
         depth += step.depthChange;

@@ -164,6 +164,7 @@ void ruleBook::buildTable(bool everyKey) {
                 {std::string_view(itself, 1), itself, 1, keptUnlessCompared && everyKey, false},
                 depthChange,
                 keptUnlessCompared,
+                false,
                 false};
         if (rules.empty()) {
             continue;
@@ -174,6 +175,7 @@ void ruleBook::buildTable(bool everyKey) {
                          std::all_of(rules.begin(), rules.end(), [&](std::size_t rule) {
                              return settledKeys_[rule].size() <= copiedAtOnce;
                          });
+        step.looksFurther = true;
         if (!few) {
             step.asksAutomaton = true;
             step.otherwise.alone = structuralBit(symbol) == 0 && everyKey;
@@ -182,6 +184,7 @@ void ruleBook::buildTable(bool everyKey) {
         }
         // One key of this character alone always matches.
         if (rules.size() == 1 && alone) {
+            step.looksFurther = false;
             step.otherwise = tableRuleFor(rules[0], rules[0] < certain);
             continue;
         }

@@ -53,6 +53,7 @@ struct tableStep {
     // The automaton tells which rule is taken: the rule of that index in
     // the answers' rules, or `otherwise`.
     bool asksAutomaton;
+    bool looksFurther; // some key of more than this character begins here
 };
 using wordTable = std::array<tableStep, 256>;
 
