@@ -5,6 +5,11 @@
 #include <new>
 
 keyAutomaton::keyAutomaton(const std::vector<std::string_view>& keys) {
+    std::size_t total = 1;
+    for (std::string_view key : keys) {
+        total += key.size();
+    }
+    nodes_.reserve(total);
     nodes_.emplace_back();
     keyEnds_.reserve(keys.size());
     for (std::size_t index = 0; index < keys.size(); ++index) {
