@@ -103,7 +103,8 @@ runEnd runThroughTable(const wordTable& table, const std::array<bool, 256>* comp
         } else if (length == 1) {
             *at++ = *taken->value;
         } else {
-            // A copy of a length known to the compiler is a few stores.
+            // Short values are copied copiedAtOnce characters at a time, the
+            // rest landing in the room past them.
             if (length <= copiedAtOnce) {
                 std::memcpy(at, taken->value, copiedAtOnce);
             } else {
