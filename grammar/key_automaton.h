@@ -11,7 +11,7 @@
 //     keys.firstKeyAt("xab", 1);   // 0: "a", first of the keys there
 //
 // Empty keys never match. Memory grows with the total length of the keys,
-// about 20 bytes a character; more than 2^32 - 2 of them throw
+// about 24 bytes a character; more than 2^32 - 2 of them throw
 // std::bad_alloc, as does any allocation that fails.
 #pragma once
 

@@ -29,6 +29,8 @@
 // Values are read and written copiedAtOnce characters at a time, past their
 // end where they are shorter.
 inline constexpr std::size_t copiedAtOnce = 32;
+// Keys compared where a character stands, and keys past the automaton
+// whose first characters are looked for, at most.
 inline constexpr std::size_t comparedAtOnce = 4;
 
 // A key compared where its first character stands, and what it writes.
