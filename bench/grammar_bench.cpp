@@ -1,6 +1,7 @@
 // A click that rewrites the whole string to draw of a large canonical text,
 // beside the floor it is held to: a plain one-pass switch rewrite into a
 // buffer that is already there, and a memcpy of the output.
+#include "bench/support/grown_example.h"
 #include "grammar/grammar.h"
 
 #include <benchmark/benchmark.h>
@@ -208,10 +209,42 @@ void textSizes(benchmark::internal::Benchmark* bench) {
             bench->Args({length, rules});
         }
     }
-    // Long rewrites run on several threads: what counts is the time that
-    // passes, not the time of the calling thread.
     bench->ArgNames({"chars", "rules"})->Unit(benchmark::kMillisecond)->UseRealTime();
 }
+
+// A whole generation of an example, grown first to the symbols it is
+// measured at: the click on the first symbol of a plant.
+void BM_wholeGeneration(benchmark::State& state, const char* name, int generations) {
+    const std::string text = grownExample(name, generations);
+    const std::size_t start = text.find('}') + 1;
+    std::size_t outputLength = 0;
+    for (auto _ : state) {
+        std::string rewritten = rewriteBranch(text, start);
+        outputLength = rewritten.size();
+        benchmark::DoNotOptimize(rewritten.data());
+    }
+    state.counters["symbols"] = static_cast<double>(text.size() - start);
+    state.counters["output"] = static_cast<double>(outputLength);
+}
+
+BENCHMARK_CAPTURE(BM_wholeGeneration, fractalPlant8, "fractal-plant", 8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_wholeGeneration, fractalPlant9, "fractal-plant", 9)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_wholeGeneration, fractalPlant10, "fractal-plant", 10)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_wholeGeneration, bush5, "bush", 5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_wholeGeneration, bush6, "bush", 6)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_wholeGeneration, bush7, "bush", 7)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 BENCHMARK(BM_rewriteWholeString)->Apply(textSizes);
 BENCHMARK(BM_plainSwitchRewrite)->Apply(textSizes);

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -102,6 +103,35 @@ std::string manyKeysWithoutBlockOfItsCharacters(std::size_t n) {
     return text;
 }
 
+// `rules` rules and no rules block, each key two characters that nothing
+// else holds, over a string in which every fourth character begins one.
+std::string rulesReadFromTheText(int rules, std::size_t n) {
+    const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::string text;
+    std::vector<std::string> keys;
+    for (int i = 0; i < rules; ++i) {
+        keys.push_back({letters[static_cast<std::size_t>(i) / 32], letters[i % 32]});
+        text += keys.back() + ":ba;";
+    }
+    for (std::size_t i = 0; i < n / 4; ++i) {
+        text += "ab" + keys[i % keys.size()];
+    }
+    return text;
+}
+
+// The same with the rules in a block, and one value that brings a ":" after
+// every third character: a replacement whose value changes what the walks
+// look for.
+std::string valuesBringingColons(std::size_t n) {
+    return "{a:b;e:x:;}" + repeated("abe", n / 3);
+}
+
+// A value that brings the first "}" and "{" into a text without a block:
+// every walk is made again once, and from then on reads the new ones.
+std::string valuesBringingBraces(std::size_t n) {
+    return rulesReadFromTheText(30, 0) + "e:}x{;" + repeated("abeAB", n / 5);
+}
+
 // From `start`, or from the first of the n characters after the rules when
 // there is no "}" to start after.
 void rewriteFamily(benchmark::State& state, const std::function<std::string(std::size_t)>& make,
@@ -149,13 +179,31 @@ void BM_manyKeysWithoutBlock(benchmark::State& state) {
 void BM_manyKeysWithoutBlockOfItsCharacters(benchmark::State& state) {
     rewriteFamily(state, manyKeysWithoutBlockOfItsCharacters, true);
 }
+void BM_8RulesReadFromTheText(benchmark::State& state) {
+    rewriteFamily(
+        state, [](std::size_t n) { return rulesReadFromTheText(8, n); }, true);
+}
+void BM_30RulesReadFromTheText(benchmark::State& state) {
+    rewriteFamily(
+        state, [](std::size_t n) { return rulesReadFromTheText(30, n); }, true);
+}
+void BM_1000RulesReadFromTheText(benchmark::State& state) {
+    rewriteFamily(
+        state, [](std::size_t n) { return rulesReadFromTheText(1000, n); }, true);
+}
+void BM_valuesBringingColons(benchmark::State& state) {
+    rewriteFamily(state, valuesBringingColons);
+}
+void BM_valuesBringingBraces(benchmark::State& state) {
+    rewriteFamily(state, valuesBringingBraces, true);
+}
 
-// A click on a 40-character branch at the front of a 5.7 M-character text:
+// A click on a 40-character branch at the front of a 10 M-character text:
 // a copy of the text, not a measure of the rest.
 std::string shortBranchText() {
     const std::string block = "{a:a[+b]a;b:ba;+b:-b;-a:+a;[c:[dc;c:ca;d:dd;e:e[e];}";
     return block + "[" + repeated("ab-a+b", 7) + "]" +
-           repeated("a[+b]b[-a]c[cd]e[ad]b-a+be", 5700000 / 26);
+           repeated("a[+b]b[-a]c[cd]e[ad]b-a+be", 10000000 / 26);
 }
 
 void BM_shortBranchClick(benchmark::State& state) {
@@ -195,6 +243,11 @@ BENCHMARK(BM_manyLongKeysInItsText)->Apply(familySizes);
 BENCHMARK(BM_eightLongKeys)->Apply(familySizes);
 BENCHMARK(BM_manyKeysWithoutBlock)->Apply(familySizes);
 BENCHMARK(BM_manyKeysWithoutBlockOfItsCharacters)->Apply(familySizes);
+BENCHMARK(BM_8RulesReadFromTheText)->Apply(familySizes);
+BENCHMARK(BM_30RulesReadFromTheText)->Apply(familySizes);
+BENCHMARK(BM_1000RulesReadFromTheText)->Apply(familySizes);
+BENCHMARK(BM_valuesBringingColons)->Apply(familySizes);
+BENCHMARK(BM_valuesBringingBraces)->Apply(familySizes);
 BENCHMARK(BM_shortBranchClick)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_shortBranchCopyOfText)->Unit(benchmark::kMillisecond)->UseRealTime();
 

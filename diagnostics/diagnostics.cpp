@@ -1,8 +1,8 @@
 #include "diagnostics/diagnostics.h"
 
 #include "diagnostics/joined_lines.h"
-#include "diagnostics/key_index.h"
 #include "diagnostics/program_layout.h"
+#include "grammar/key_automaton.h"
 
 #include <algorithm>
 #include <cassert>
@@ -171,21 +171,34 @@ void checkShapes(std::string_view text, std::vector<writtenRule>& rules, bool ha
     rules.resize(readable);
 }
 
-void checkRule(std::size_t at, const std::vector<writtenRule>& rules, const keyIndex& keys,
+// What the keys tell of one rule: the earliest rule before it whose key is a
+// prefix of its own (or equal), or nowhere; and whether its key stands in the
+// string or in a value.
+struct keyFacts {
+    std::size_t beatenBy;
+    bool occurs;
+};
+
+// Whether `pattern`, not empty, stands in `text`, in time linear in both.
+bool containsText(std::string_view text, std::string_view pattern) {
+    return keyAutomaton({pattern}).keysIn({text})[0];
+}
+
+void checkRule(std::size_t at, const std::vector<writtenRule>& rules, const keyFacts& keys,
                const programLayout& layout, findings& out) {
     const writtenRule& rule = rules[at];
     const std::string_view key = rule.key();
     if (key.empty()) {
         return;
     }
-    const std::size_t earlier = keys.firstPrefixBefore(at);
+    const std::size_t earlier = keys.beatenBy;
     if (earlier != nowhere) {
         out.add(kind::shadowed, rule.start, [&] {
             return "rule " + quoted(key) + " never applies: rule " + quoted(rules[earlier].key()) +
                    " before it matches first";
         });
     }
-    if (layout.hasBlock() && !keys.occurs(at)) {
+    if (layout.hasBlock() && !keys.occurs) {
         out.add(kind::unused, rule.start, [&] {
             return "key " + quoted(key) + " occurs neither in the string nor in any value";
         });
@@ -207,11 +220,12 @@ void checkRule(std::size_t at, const std::vector<writtenRule>& rules, const keyI
     }
 }
 
-// The index of every key, searched for in the string and the values. The
-// values go in as one text joined by ";", which no key holds, so that no key
-// is found across two of them: a view of each would take four times the
-// bytes of a short rule.
-keyIndex indexOfKeys(const std::vector<writtenRule>& rules, std::string_view drawn) {
+// Every readable rule against all the others, through one automaton over the
+// keys: the first key that a key begins with is the earliest that beats it.
+// The values are searched as one text joined by ";", which no key holds, so
+// that no key is found across two of them: a view of each would take four
+// times the bytes of a short rule.
+void checkRules(const std::vector<writtenRule>& rules, const programLayout& layout, findings& out) {
     std::vector<std::string_view> keys;
     keys.reserve(rules.size());
     std::size_t valueBytes = 0;
@@ -226,14 +240,14 @@ keyIndex indexOfKeys(const std::vector<writtenRule>& rules, std::string_view dra
         values += rule.value();
         values += ';';
     }
-    return keyIndex(keys, {drawn, values});
-}
-
-// Every readable rule against all the others, through one index of the keys.
-void checkRules(const std::vector<writtenRule>& rules, const programLayout& layout, findings& out) {
-    const keyIndex index = indexOfKeys(rules, layout.drawn);
+    const keyAutomaton automaton(keys);
+    const std::vector<bool> occurs = automaton.keysIn({layout.drawn, values});
     for (std::size_t at = 0; at < rules.size(); ++at) {
-        checkRule(at, rules, index, layout, out);
+        const int first = automaton.firstKeyAt(keys[at], 0);
+        const std::size_t beatenBy = first >= 0 && static_cast<std::size_t>(first) < at
+                                         ? static_cast<std::size_t>(first)
+                                         : nowhere;
+        checkRule(at, rules, {beatenBy, occurs[at]}, layout, out);
     }
 }
 

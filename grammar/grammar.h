@@ -13,11 +13,17 @@
 // exception is then a rewriteTooLong, which tells both sizes. The lookups
 // never fail.
 //
-// Threads: a rewrite of a long branch (a few million characters or more)
-// runs on at most as many threads as the processors the process may run on
-// (its CPU affinity), and only when five or more can run at once; otherwise
-// on the caller's alone. It returns once they are all done. Where threads cannot be
-// started, the calling thread does all the work.
+// Cost: a rewrite takes time in proportion to the text, the rules read and
+// the new text, whether the rules stand in a block or are read from the
+// text as it is being rewritten. A replacement whose value brings a "{",
+// "}", ":" or ";" that a walk through the rules looked for and did not find
+// makes those walks again, and the automaton over the keys too when a key
+// was among them: one such replacement costs up to a pass over the rules
+// and their keys. A key whose characters reach past the position being
+// rewritten is compared at each position, so a few of them cost a few
+// compares each.
+//
+// The rewrite runs on the calling thread.
 #pragma once
 
 #include <cstddef>

@@ -12,11 +12,16 @@
 
 #include <cstddef>
 #include <limits>
+#include <string>
+#include <string_view>
 #include <type_traits>
 
 // A quarter of the machine's memory: the old text, the new one and the
 // viewer's own needs must all fit.
 std::size_t longestRewrite();
+
+// rewriteBranch with the limit given, so that it can be tested small.
+std::string rewriteBranchWithin(std::string_view text, std::size_t start, std::size_t limit);
 
 // a + b, or the largest value of the type when the sum does not fit it.
 template <class count> count checkedSum(count a, count b) {

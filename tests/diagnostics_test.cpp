@@ -3,7 +3,7 @@
 // positions in lines of the file.
 #include "diagnostics/diagnostics.h"
 #include "diagnostics/joined_lines.h"
-#include "diagnostics/key_index.h"
+#include "grammar/key_automaton.h"
 #include "tests/support/random_text.h"
 #include "viewer/viewer.h"
 
@@ -123,7 +123,8 @@ TEST(Diagnostics, AnyBytesGiveOrderedPositionsInsideTheFile) {
     }
 }
 
-TEST(Diagnostics, KeyIndexAgreesWithPlainSearches) {
+// The automaton that diagnostics asks which keys beat others and which occur.
+TEST(Diagnostics, KeyAutomatonAgreesWithPlainSearches) {
     randomText random(7);
     for (int round = 0; round < 2000; ++round) {
         std::vector<std::string> keyStore(random.number(0, 8));
@@ -138,7 +139,8 @@ TEST(Diagnostics, KeyIndexAgreesWithPlainSearches) {
         const std::vector<std::string_view> texts(textStore.begin(), textStore.end());
         SCOPED_TRACE(::testing::PrintToString(keyStore) + " in " +
                      ::testing::PrintToString(textStore));
-        const keyIndex index(keys, texts);
+        const keyAutomaton automaton(keys);
+        const std::vector<bool> occurs = automaton.keysIn(texts);
         for (std::size_t rule = 0; rule < keys.size(); ++rule) {
             std::size_t earliest = std::string_view::npos;
             for (std::size_t before = 0; before < rule && !keys[rule].empty(); ++before) {
@@ -152,11 +154,13 @@ TEST(Diagnostics, KeyIndexAgreesWithPlainSearches) {
             for (std::string_view text : texts) {
                 standing = standing || (!keys[rule].empty() && text.find(keys[rule]) != text.npos);
             }
-            EXPECT_EQ(index.firstPrefixBefore(rule), earliest) << rule;
-            EXPECT_EQ(index.occurs(rule), standing) << rule;
-            for (std::string_view text : texts) {
-                EXPECT_EQ(containsText(text, keys[rule]), text.find(keys[rule]) != text.npos);
-            }
+            const int first = automaton.firstKeyAt(keys[rule], 0);
+            EXPECT_EQ(first >= 0 && static_cast<std::size_t>(first) < rule
+                          ? static_cast<std::size_t>(first)
+                          : std::string_view::npos,
+                      earliest)
+                << rule;
+            EXPECT_EQ(occurs[rule], standing) << rule;
         }
     }
 }

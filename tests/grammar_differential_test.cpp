@@ -101,6 +101,20 @@ class textGenerator {
         return text;
     }
 
+    // No rules block: the rules are read from the text while it is being
+    // rewritten, over a string in which a key stands every few characters.
+    // Some values bring a "{", "}", ":" or ";", which moves what the walks
+    // find; the others leave the rules as they were.
+    std::string rulesReadWhileRewritten() {
+        std::string text;
+        for (int rules = random_.number(2, 9); rules > 0; --rules) {
+            const bool structural = random_.number(0, 3) == 0;
+            text += random_.pick("abc", 1, 2) + ":" +
+                    random_.pick(structural ? "ab{}:;" : "abx[]", 0, 3) + ";";
+        }
+        return text + random_.pick("xxabc[]", 8, 40);
+    }
+
     std::string malformed() {
         if (random_.number(0, 2) == 0) {
             return random_.pick("ab[]{}:;+e", 0, 14);
@@ -237,6 +251,14 @@ TEST(GrammarAgainstReference, ManyRulesWithoutBlock) {
     for (int i = 0; i < 600; ++i) {
         std::string text = texts.manyRulesWithoutBlock();
         expectSameLookups(text);
+        expectSameRewrites(text);
+    }
+}
+
+TEST(GrammarAgainstReference, RulesReadWhileTheTextIsRewritten) {
+    textGenerator texts(9);
+    for (int i = 0; i < 1500; ++i) {
+        const std::string text = texts.rulesReadWhileRewritten();
         expectSameRewrites(text);
     }
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -21,22 +23,27 @@ int firstKeyByComparing(const std::vector<std::string>& keys, std::string_view t
     return -1;
 }
 
-// Every position asked in order, as a run asks, then positions again from
-// the end, each of which starts a window of its own over states made
-// already (a few hundred of them: each window reads thousands).
+// Every position asked alone, then in stretches of a few lengths, the last
+// of each reaching the end of the text.
 void expectFirstKeys(const std::vector<std::string>& keys, const std::string& text) {
     const std::vector<std::string_view> views(keys.begin(), keys.end());
     const keyAutomaton automaton(views);
-    keyWindow window(automaton, text);
+    std::vector<int> expected;
     for (std::size_t position = 0; position < text.size(); ++position) {
-        ASSERT_EQ(window.firstKeyAt(position), firstKeyByComparing(keys, text, position))
+        expected.push_back(firstKeyByComparing(keys, text, position));
+        ASSERT_EQ(automaton.firstKeyAt(text, position), expected.back())
             << "text \"" << text << "\" position " << position;
     }
-    const std::size_t stride = text.size() / 300 + 1;
-    for (std::size_t position = text.size(); position >= stride;) {
-        position -= stride;
-        ASSERT_EQ(window.firstKeyAt(position), firstKeyByComparing(keys, text, position))
-            << "text \"" << text << "\" position " << position << ", asked backwards";
+    EXPECT_EQ(automaton.firstKeyAt(text, text.size()), -1);
+    for (std::size_t stretch : {std::size_t{1}, std::size_t{7}, text.size() + 1}) {
+        std::vector<int> answers;
+        for (std::size_t from = 0; from < text.size(); from += stretch) {
+            const std::size_t to = std::min(text.size(), from + stretch);
+            automaton.firstKeysIn(text, from, to, answers);
+            ASSERT_EQ(answers, std::vector<int>(expected.begin() + static_cast<long>(from),
+                                                expected.begin() + static_cast<long>(to)))
+                << "text \"" << text << "\" from " << from << " to " << to;
+        }
     }
 }
 
@@ -50,14 +57,14 @@ void PrintTo(const keysCase& row, std::ostream* out) {
     *out << row.name;
 }
 
-class FirstKeys : public ::testing::TestWithParam<keysCase> {};
+class GrammarFirstKeys : public ::testing::TestWithParam<keysCase> {};
 
-TEST_P(FirstKeys, AreThoseFoundByComparing) {
+TEST_P(GrammarFirstKeys, AreThoseFoundByComparing) {
     expectFirstKeys(GetParam().keys, GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, FirstKeys,
+    Cases, GrammarFirstKeys,
     ::testing::Values(
         keysCase{"one_key_of_one_character", {"a"}, "baab"},
         keysCase{"keys_of_one_character_among_longer", {"ab", "b", "a", "ba"}, "abba"},
@@ -66,15 +73,15 @@ INSTANTIATE_TEST_SUITE_P(
         keysCase{"suffixes_of_each_other", {"c", "bc", "abc", "xabc"}, "xabcabcbcc"},
         keysCase{"a_later_key_deeper_than_the_first", {"b", "ab", "cab"}, "cabab"},
         keysCase{"equal_keys_the_first_wins", {"ba", "ab", "ab", "ba"}, "abab"},
-        // The state for "aab" is reached only by falling back from "aaab",
-        // before any run went through "aa" to it.
-        keysCase{"reached_by_a_fallback_before_its_parent", {"aaab", "aab", "b"}, "xaaabaab"},
-        // The fallbacks of a long chain of states, none of them made before
-        // a run needs them, each through the fallback of the one before.
-        keysCase{"fallbacks_of_a_long_chain",
+        // The state for "aab" is reached only through the failure link of
+        // "aaab".
+        keysCase{"reached_by_a_failure_link", {"aaab", "aab", "b"}, "xaaabaab"},
+        // The failure links of a long chain of states, each through the
+        // failure link of the one before.
+        keysCase{"failure_links_of_a_long_chain",
                  {repeated("ab", 40) + "c", "abab", "bc"},
                  repeated("ab", 60) + "c" + repeated("ab", 39) + "c"},
-        // One key lies below "ba", reversed, whose fallback holds another.
+        // One key lies below "ba", reversed, whose failure link holds another.
         keysCase{"one_key_deep_past_another", {"xab", "a"}, "xabab"},
         // Read backwards, the text leaves the first key's tail for the
         // middle of the second's, which no run has read yet.
@@ -94,16 +101,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "a\xff\x80"
                  "a\x80"},
         keysCase{"no_key_in_the_text", {"xy", "yx"}, "aaaa"},
-        // Windows of 16384 positions: matches across their edges, read
-        // again from a window that follows.
-        keysCase{"keys_across_windows",
+        // Matches across the edges of stretches.
+        keysCase{"keys_across_stretches",
                  {"ba" + std::string(40, 'a'), "aab", "b"},
                  repeated(std::string(37, 'a') + "b", 1000)}),
     printedRowName{});
 
-// Many keys over a small alphabet, so that states share long fallback chains
+// Many keys over a small alphabet, so that states share long failure chains
 // and the first key of a state often comes from one of its fallbacks.
-TEST(FirstKeysOfRandomKeys, AreThoseFoundByComparing) {
+TEST(GrammarFirstKeysOfRandomKeys, AreThoseFoundByComparing) {
     randomText random(7);
     for (int round = 0; round < 3000; ++round) {
         const std::string alphabet = round % 3 == 0 ? "ab" : "abc";
@@ -117,9 +123,9 @@ TEST(FirstKeysOfRandomKeys, AreThoseFoundByComparing) {
 
 // A few long keys over a text of pieces of them, so that runs lead deep into
 // one key, leave it for the middle of another and read what others read
-// before. Keys that all end in a character they hold nowhere else know no
+// before. Keys that all end in a character they hold nowhere else hold no
 // other key deep inside them.
-TEST(FirstKeysOfLongRandomKeys, AreThoseFoundByComparing) {
+TEST(GrammarFirstKeysOfLongRandomKeys, AreThoseFoundByComparing) {
     randomText random(11);
     for (int round = 0; round < 300; ++round) {
         const std::string alphabet = round % 3 == 0 ? "ab" : "abc";
@@ -140,31 +146,26 @@ TEST(FirstKeysOfLongRandomKeys, AreThoseFoundByComparing) {
     }
 }
 
-} // namespace
-
-// Sixteen positions asked at once, everywhere a window holds them and at
-// the edge of each window, over a text several windows long: each bit is
-// the answer of that position, or all are set where the window cannot tell.
-TEST(BeginningsOfSixteen, AreThoseOfEachPosition) {
-    randomText random(13);
-    const std::vector<std::string> keys = {"abba", "bab", "aaab"};
-    const std::vector<std::string_view> views(keys.begin(), keys.end());
-    const keyAutomaton automaton(views);
-    const std::string text = random.pick("ab", 60000, 60000);
-    keyWindow asked(automaton, text);
-    keyWindow answers(automaton, text);
-    int told = 0;
-    for (std::size_t position = 0; position + 16 <= text.size(); ++position) {
-        asked.firstKeyAt(position);
-        const std::uint32_t begins = asked.beginningsOfSixteen(position);
-        if (begins == 0xFFFF) {
-            continue;
+// Which keys stand in some texts: those found by a plain search.
+TEST(GrammarKeysInTexts, AreThoseFoundBySearching) {
+    randomText random(17);
+    for (int round = 0; round < 2000; ++round) {
+        std::vector<std::string> keys;
+        for (int count = random.number(1, 12); count > 0; --count) {
+            keys.push_back(random.pick("abc", 0, round % 4 == 0 ? 20 : 4));
         }
-        ++told;
-        for (std::size_t i = 0; i < 16; ++i) {
-            ASSERT_EQ((begins >> i) & 1, answers.firstKeyAt(position + i) >= 0 ? 1U : 0U)
-                << "position " << position << " + " << i;
+        const std::vector<std::string> texts = {random.pick("abc", 0, 30), random.pick("ab", 0, 10),
+                                                ""};
+        const std::vector<std::string_view> views(keys.begin(), keys.end());
+        const std::vector<bool> found = keyAutomaton(views).keysIn({texts.begin(), texts.end()});
+        for (std::size_t k = 0; k < keys.size(); ++k) {
+            bool stands = false;
+            for (const std::string& text : texts) {
+                stands = stands || (!keys[k].empty() && text.find(keys[k]) != std::string::npos);
+            }
+            ASSERT_EQ(found[k], stands) << "key \"" << keys[k] << "\" in \"" << texts[0] << "\"";
         }
     }
-    EXPECT_GT(told, 50000);
 }
+
+} // namespace

@@ -5,8 +5,8 @@
 // which no key holds: no match runs from one piece into the next and every
 // piece starts at depth 0, so each piece is rewritten as it would be alone
 // and the reference only ever sees one piece at a time.
-#include "grammar/branch_rewriting.h"
 #include "grammar/grammar.h"
+#include "grammar/text_limit.h"
 #include "tests/support/literal_grammar.h"
 #include "tests/support/random_text.h"
 

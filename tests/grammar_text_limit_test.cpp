@@ -1,13 +1,13 @@
 // A rewrite whose result would pass the length limit gives nothing: the
 // caller's text stays as it was, whichever way the rewrite is done, and the
 // refusal tells both sizes.
-#include "grammar/branch_rewriting.h"
 #include "grammar/grammar.h"
 #include "grammar/text_limit.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
 #include <limits>
 #include <new>
 #include <string>
@@ -41,10 +41,7 @@ TEST(RewriteLimit, ResultUpToTheLimitIsGivenAndPastItRefusedWithBothSizes) {
             ADD_FAILURE() << "not refused";
         } catch (const rewriteTooLong& refusal) {
             EXPECT_EQ(refusal.limit(), whole.size() - 1);
-            // The rewrite from the text as it changes stops at the first
-            // step past the limit.
-            EXPECT_GE(refusal.needed(), whole.size());
-            EXPECT_LE(refusal.needed(), whole.size() + 6);
+            EXPECT_EQ(refusal.needed(), whole.size());
         }
     }
 }
@@ -61,24 +58,48 @@ TEST(RewriteLimit, RefusalIsAnOutOfMemoryToCallersThatKnowNoMore) {
     EXPECT_THROW(rewriteBranchWithin("{a:aa;}aaaa", 7, 5), std::bad_alloc);
 }
 
-TEST(RewriteLimit, DefaultIsAShareOfTheMachinesMemory) {
-    EXPECT_GE(longestRewrite(), std::size_t{64} << 20);
+// The machine's memory as the kernel tells it, in bytes; 0 where it does not.
+std::uint64_t memoryTotal() {
+    std::ifstream info("/proc/meminfo");
+    std::string name;
+    std::uint64_t kilobytes = 0;
+    while (info >> name >> kilobytes) {
+        if (name == "MemTotal:") {
+            return kilobytes * 1024;
+        }
+        info.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    }
+    return 0;
 }
 
-// On a 32-bit size_t, "{a:aaaaaaaaaaaaaaaa;}a" grown eight times needs 2^32
-// characters; the same sums in a 32-bit count must saturate, not wrap.
-TEST(CheckedLength, SumsThatDoNotFitSaturate) {
-    std::uint32_t length = 0;
-    const std::uint32_t pieces = std::uint32_t{1} << 28;
-    for (std::uint32_t i = 0; i < pieces; i += 1 << 20) {
-        length = checkedSum<std::uint32_t>(length, std::uint32_t{16} << 20);
+TEST(RewriteLimit, DefaultIsAQuarterOfTheMachinesMemory) {
+    const std::uint64_t total = memoryTotal();
+    if (total == 0 || total / 4 > std::numeric_limits<std::size_t>::max()) {
+        GTEST_SKIP() << "no /proc/meminfo here";
     }
-    EXPECT_EQ(length, std::numeric_limits<std::uint32_t>::max());
-    EXPECT_EQ(checkedSum<std::uint32_t>(0xFFFFFFF0u, 0x0Fu), 0xFFFFFFFFu);
-    EXPECT_EQ(checkedSum<std::uint32_t>(0xFFFFFFF0u, 0x0Eu), 0xFFFFFFFEu);
-    EXPECT_EQ(checkedSum<std::uint16_t>(30000, 30000, 10000), 0xFFFF);
-    EXPECT_EQ(checkedSum<std::uint16_t>(30000, 30000, 5535), 65535 - 0);
-    EXPECT_EQ(checkedSum<std::uint16_t>(30000, 30000, 5534), 65534);
+    const std::uint64_t limit = longestRewrite();
+    EXPECT_LE(limit, total / 4);
+    EXPECT_GE(limit, total / 4 - 4096);
+}
+
+// "{a:" and 2^16 "a", then as many in the string: the new text has
+// 2^32 + 2^16 + 5 characters, more than a 32-bit size_t counts, and its
+// length must not wrap to a small one there.
+TEST(RewriteLimit, LengthPastWhatSizeTCountsIsRefusedAsTheLargest) {
+    const std::size_t n = std::size_t{1} << 16;
+    const std::string text = "{a:" + std::string(n, 'a') + ";}" + std::string(n, 'a');
+    const std::uint64_t length = std::uint64_t{n} * n + n + 5;
+    try {
+        rewriteBranchWithin(text, 0, std::size_t{1} << 24);
+        ADD_FAILURE() << "not refused";
+    } catch (const rewriteTooLong& refusal) {
+        if (length > std::numeric_limits<std::size_t>::max()) {
+            EXPECT_EQ(refusal.needed(), std::numeric_limits<std::size_t>::max());
+        } else {
+            EXPECT_EQ(refusal.needed(), length);
+        }
+        EXPECT_EQ(refusal.limit(), std::size_t{1} << 24);
+    }
 }
 
 TEST(CheckedLength, SaturatedLengthIsRefusedWhateverTheLimit) {

@@ -1,6 +1,6 @@
 // A rewrite refused for its length says so in one line, the same in both
 // programs but for their names.
-#include "grammar/branch_rewriting.h"
+#include "grammar/text_limit.h"
 #include "viewer/viewer.h"
 
 #include <gtest/gtest.h>

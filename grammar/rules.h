@@ -1,8 +1,8 @@
-// The two walks through the rules block, written once for every kind of text
-// they run over: the plain text of a lookup, the part before a rewrite's
-// start, and the text while it is being rewritten.
+// The two walks through the rules, written once for every kind of text they
+// run over: the plain text of a lookup, and the text while it is being
+// rewritten (live_text.h).
 //
-// A text type provides find(c, from) and findBefore(c, from, limit), in
+// A text type provides find(c, from) and findBefore(c, from, limit) in
 // wrapping unsigned positions: a failed search gives noPosition, and
 // noPosition + 1 is 0. The walks only ever search for "{", "}", ":" and ";".
 //
@@ -14,6 +14,23 @@
 #include <string_view>
 
 inline constexpr std::size_t noPosition = std::string_view::npos;
+inline constexpr std::string_view endWord = "end";
+
+// One bit for each character the walks search for; 0 for any other.
+inline unsigned structuralBit(char c) {
+    switch (c) {
+    case '{':
+        return 1;
+    case '}':
+        return 2;
+    case ':':
+        return 4;
+    case ';':
+        return 8;
+    default:
+        return 0;
+    }
+}
 
 // Where a key or value lies: `length` may have wrapped, and is cut at the end
 // of the text when the characters are read.
@@ -22,9 +39,9 @@ struct ruleSpan {
     std::size_t length;
 };
 
-// Where a walk stands: its rule's start, and the ":" (keys) or ";" (values)
-// that ends it. A walk taken up to some rule on one text can go on over
-// another that holds the same characters up to there.
+// Where a walk stands: the first "}", its rule's start, and the ":" (keys)
+// or ";" (values) that ends it. The next step reads nothing else, so a walk
+// can go on from a place taken on any text that holds the same characters.
 struct walkPlace {
     std::size_t close;
     std::size_t start;
@@ -82,18 +99,17 @@ template <class text> class valueWalk {
     walkPlace at_;
 };
 
-// Walks on from rule `reached` to rule `index` (0 or less: rule 0); false
-// when the walk meets "end". A walk that wraps comes back to the anchor it
-// began from (the first ":" or ";" of the text), so from then on it repeats
-// its steps with the period of the wrap; large indices are cut down to one
-// period.
-template <class walk> bool walkTo(walk& steps, int index, int reached = 0) {
-    for (long step = reached + 1; step <= index; ++step) {
+// Walks from rule 0 to rule `index` (0 or less: rule 0); false when the walk
+// meets "end". A walk that wraps has come back to the ":" or ";" it began
+// from, so from then on it repeats its steps with the period of the wrap:
+// large indices are cut down to one period.
+template <class walk> bool walkTo(walk& steps, int index) {
+    for (long step = 1; step <= index; ++step) {
         if (!steps.advance()) {
             return false;
         }
         if (steps.wrapped() && step < index) {
-            long repeats = (index - step) % step;
+            const long repeats = (index - step) % step;
             for (long i = 0; i < repeats; ++i) {
                 steps.advance();
             }

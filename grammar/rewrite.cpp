@@ -1,0 +1,207 @@
+#include "grammar/grammar.h"
+#include "grammar/live_text.h"
+#include "grammar/rule_book.h"
+#include "grammar/text_limit.h"
+
+#include <array>
+#include <cstring>
+#include <optional>
+
+namespace {
+
+enum class runEnd { branchClosed, needsRules };
+
+// guarded by bench/grammar_bench.cpp: BM_rewriteWholeString
+// The characters the table takes alone, written straight into the room the
+// text has: the loop leaves every other character, and one that does not
+// fit, to the rules.
+// Keys here are short and begin with the character at `from`.
+bool standsAt(std::string_view key, const char* from, const char* end) {
+    if (key.size() > static_cast<std::size_t>(end - from)) {
+        return false;
+    }
+    for (std::size_t i = 1; i < key.size(); ++i) {
+        if (from[i] != key[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Which of the step's keys stands at `from`: one of its own, or past
+// them, the automaton's answer; noPosition for none, and nothing when the
+// automaton's answers do not reach there.
+[[gnu::always_inline]] inline std::optional<std::size_t>
+longerKey(const tableStep& step, const ruleBook::answers& automaton, std::ptrdiff_t position,
+          const char* from, const char* end) {
+    for (std::size_t i = 0; i < step.count; ++i) {
+        if (standsAt(step.rules[i].key, from, end)) {
+            return i;
+        }
+    }
+    if (!step.asksAutomaton) {
+        return noPosition;
+    }
+    const std::size_t at = static_cast<std::size_t>(position) - automaton.from;
+    if (at >= automaton.count) {
+        return std::nullopt;
+    }
+    const int rule = automaton.first[at];
+    return rule < 0 ? noPosition : step.count + static_cast<std::size_t>(rule);
+}
+
+// A text that only counts is told how many characters it would have had.
+template <bool counting>
+runEnd runThroughTable(const wordTable& table, const std::array<bool, 256>* comparedFirsts,
+                       ruleBook::answers automaton, liveText& text, long long& depthSoFar) {
+    // Kept apart from what the loop writes through `at`, which may alias it.
+    long long depth = depthSoFar;
+    const char* const old = text.old().data();
+    const char* from = old + text.read();
+    const char* const end = old + text.old().size();
+    std::size_t written = text.position();
+    char* at = counting ? nullptr : text.end();
+    char* const room = counting ? nullptr : text.roomEnd();
+    runEnd ended = runEnd::needsRules;
+    while (from < end) {
+        const tableStep& step = table[static_cast<unsigned char>(*from)];
+        const tableRule* taken = &step.otherwise;
+        // One character, unless a longer key is taken: known without a load.
+        std::size_t keyLength = 1;
+        if (step.looksFurther) {
+            const std::optional<std::size_t> found =
+                longerKey(step, automaton, from - old, from, end);
+            if (!found) {
+                break;
+            }
+            if (*found != noPosition) {
+                taken = *found < step.count ? &step.rules[*found]
+                                            : &automaton.rules[*found - step.count];
+                keyLength = taken->key.size();
+            }
+        }
+        if (!taken->alone) {
+            // Kept where no key compared one by one begins with it.
+            const bool kept = taken == &step.otherwise && step.keptUnlessCompared &&
+                              comparedFirsts != nullptr &&
+                              !(*comparedFirsts)[static_cast<unsigned char>(*from)];
+            if (!kept) {
+                break;
+            }
+        }
+        const std::size_t length = taken->length;
+        if (!counting && static_cast<std::size_t>(room - at) < length + copiedAtOnce) {
+            break;
+        }
+        depth += step.depthChange;
+        if (depth < 0) {
+            ended = runEnd::branchClosed;
+            break;
+        }
+        if (counting) {
+            written = checkedSum(written, length);
+        } else if (length == 1) {
+            *at++ = *taken->value;
+        } else {
+            // Short values are copied copiedAtOnce characters at a time, the
+            // rest landing in the room past them.
+            if (length <= copiedAtOnce) {
+                std::memcpy(at, taken->value, copiedAtOnce);
+            } else {
+                std::memcpy(at, taken->value, length);
+            }
+            at += length;
+        }
+        from += keyLength;
+        // What the keys compared one by one begin with may change with the text.
+        if (taken->replaces) {
+            comparedFirsts = nullptr;
+        }
+    }
+    if (!counting) {
+        written = static_cast<std::size_t>(at - text.end()) + text.position();
+    }
+    depthSoFar = depth;
+    if (written == noPosition) {
+        throw rewriteTooLong(noPosition, noPosition - 1);
+    }
+    text.wrote(written, static_cast<std::size_t>(from - old));
+    return ended;
+}
+
+// The one loop: at each position the depth, then the first rule whose key
+// stands there, then the key kept or replaced by its value.
+void rewriteFromPosition(liveText& live, int count) {
+    ruleBook rules(live, count);
+    long long depth = 0;
+    while (!live.atEnd()) {
+        const std::size_t runFrom = live.position();
+        const std::size_t readFrom = live.read();
+        const wordTable& table = rules.table();
+        const std::array<bool, 256>* firsts = rules.comparedFirsts();
+        const ruleBook::answers answers = rules.automatonAnswers();
+        const runEnd ended = live.counts()
+                                 ? runThroughTable<true>(table, firsts, answers, live, depth)
+                                 : runThroughTable<false>(table, firsts, answers, live, depth);
+        // Whether the run replaced a key or not (an empty value leaves the
+        // position where it was), the rules that read what it went over are
+        // walked again.
+        if (live.read() != readFrom) {
+            rules.changedAt(runFrom, 0);
+        }
+        if (ended == runEnd::branchClosed || live.atEnd()) {
+            break;
+        }
+        const char here = live.here();
+        depth += here == '[' ? 1 : here == ']' ? -1 : 0;
+        if (depth < 0) {
+            break;
+        }
+        const ruleBook::match matched = rules.firstMatch();
+        if (matched.rule < 0) {
+            live.keep(1);
+            continue;
+        }
+        const std::size_t at = live.position();
+        const liveText::change change = rules.replace(live, matched);
+        if (change.changed) {
+            rules.changedAt(at, change.brought);
+        }
+    }
+}
+
+// The length of the new text, found by counting; nothing when counting
+// alone cannot tell it, and the largest size_t when it does not fit one.
+std::optional<std::size_t> measuredLength(std::string_view text, std::size_t start, int count) {
+    liveText counted(text, start, liveText::counting{});
+    try {
+        rewriteFromPosition(counted, count);
+    } catch (const liveText::unreadable&) {
+        return std::nullopt;
+    } catch (const rewriteTooLong&) {
+        return noPosition;
+    }
+    return checkedSum(counted.position(), text.size() - counted.read());
+}
+
+} // namespace
+
+std::string rewriteBranch(std::string_view text, std::size_t start) {
+    return rewriteBranchWithin(text, start, longestRewrite());
+}
+
+std::string rewriteBranchWithin(std::string_view text, std::size_t start, std::size_t limit) {
+    // Nothing up to and including the first "}" is ever rewritten.
+    const std::size_t first = text.find('}') + 1;
+    const std::size_t position = start < first ? first : start;
+    if (position >= text.size()) {
+        return std::string(text);
+    }
+    const int count = ruleCount(text);
+    if (count <= 0) {
+        return std::string(text);
+    }
+    liveText live(text, position, limit, measuredLength, count);
+    rewriteFromPosition(live, count);
+    return std::move(live).finish();
+}

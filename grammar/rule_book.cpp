@@ -1,0 +1,364 @@
+#include "grammar/rule_book.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace {
+
+constexpr int noKey = -1;
+constexpr int askAutomaton = -2;
+// The automaton answers for a stretch of this many positions at a time, or
+// as many as the longest key has, so that each character is read about
+// twice at most.
+constexpr std::size_t windowLength = 16384;
+
+ruleSpan spanOf(walkPlace place) {
+    return {place.start, place.end - place.start};
+}
+
+bool holdsStructural(std::string_view piece) {
+    return std::any_of(piece.begin(), piece.end(), [](char c) { return structuralBit(c) != 0; });
+}
+
+// The characters a kept character is written from.
+const std::array<char, 256>& everyCharacter() {
+    static const std::array<char, 256> all = [] {
+        std::array<char, 256> made{};
+        for (std::size_t c = 0; c < made.size(); ++c) {
+            made[c] = static_cast<char>(c);
+        }
+        return made;
+    }();
+    return all;
+}
+
+} // namespace
+
+ruleBook::ruleBook(const liveText& text, int count)
+    : text_(text), count_(static_cast<std::size_t>(count)) {
+    assert(count > 0);
+}
+
+const ruleBook::walked* ruleBook::keyStep(std::size_t index) {
+    while (keys_.size() <= index) {
+        if (!keys_.empty() && keys_.back().last) {
+            return nullptr;
+        }
+        text_.takeReads();
+        walked next{};
+        if (keys_.empty()) {
+            next.place = keyWalk<liveText>(text_).place();
+        } else {
+            keyWalk<liveText> walk(text_, keys_.back().place);
+            next.ended = !walk.advance();
+            next.place = walk.place();
+            next.reads = keys_.back().reads;
+            // Past a wrap the walk gives again the keys it gave after rule 0.
+            next.last = next.ended || walk.wrapped();
+        }
+        next.reads.add(text_.takeReads());
+        next.last = next.last || keys_.size() + 1 >= count_;
+        keys_.push_back(next);
+    }
+    return &keys_[index];
+}
+
+std::optional<ruleBook::walked> ruleBook::valueStep(std::size_t index) {
+    while (values_.size() <= index) {
+        if (!values_.empty() && values_.back().ended) {
+            return values_.back();
+        }
+        text_.takeReads();
+        walked next{};
+        if (values_.empty()) {
+            next.place = valueWalk<liveText>(text_).place();
+        } else {
+            valueWalk<liveText> walk(text_, values_.back().place);
+            next.ended = !walk.advance();
+            next.place = walk.place();
+            next.reads = values_.back().reads;
+        }
+        next.reads.add(text_.takeReads());
+        values_.push_back(next);
+    }
+    return values_[index];
+}
+
+bool ruleBook::walkSettled(const walked& step) const {
+    return step.reads.horizon <= text_.position();
+}
+
+bool ruleBook::settled(const walked& step) const {
+    const std::size_t end = text_.endOf(spanOf(step.place));
+    return walkSettled(step) && (step.ended || (end != noPosition && end <= text_.position()));
+}
+
+// Keys whose walk is settled but whose characters are not (they reach past
+// the position) stand in the automaton as empty keys, and are compared one
+// by one like the keys after them.
+void ruleBook::build() {
+    comparedKnown_ = false;
+    settledKeys_.clear();
+    unsettledKeys_.clear();
+    everyKey_ = false;
+    for (std::size_t index = 0;; ++index) {
+        const walked* step = keyStep(index);
+        if (step == nullptr || !walkSettled(*step)) {
+            everyKey_ = step == nullptr;
+            break;
+        }
+        if (!settled(*step)) {
+            unsettledKeys_.push_back(index);
+            settledKeys_.emplace_back();
+        } else {
+            settledKeys_.push_back(step->ended ? std::string(endWord)
+                                               : text_.copy(spanOf(step->place)));
+        }
+    }
+    const std::vector<std::string_view> keys(settledKeys_.begin(), settledKeys_.end());
+    automaton_.emplace(keys);
+    window_.clear();
+    buildTable(everyKey_ && unsettledKeys_.empty());
+    built_ = true;
+}
+
+// The keys that begin with a character, in rule order up to the first that
+// is that character alone, which always matches: a few short ones are
+// compared where the character stands, more are left to the automaton. A
+// rule is taken there without the rules' attention only when no key that
+// is compared one by one comes before it, and its value is settled and
+// brings no "{", "}", ":" or ";".
+void ruleBook::buildTable(bool everyKey) {
+    byFirst_.fill(noKey);
+    std::array<std::vector<std::size_t>, 256> beginning;
+    for (std::size_t rule = 0; rule < settledKeys_.size(); ++rule) {
+        const std::string& key = settledKeys_[rule];
+        if (key.empty()) {
+            continue;
+        }
+        const auto first = static_cast<unsigned char>(key[0]);
+        std::vector<std::size_t>& rules = beginning[first];
+        if (rules.empty() || settledKeys_[rules.back()].size() > 1) {
+            rules.push_back(rule);
+        }
+    }
+    const std::size_t certain = unsettledKeys_.empty() ? settledKeys_.size() : unsettledKeys_[0];
+    tableValues_.assign(settledKeys_.size(), {});
+    tableRules_.clear();
+    tableRules_.reserve(2 * settledKeys_.size());
+    valuesUsed_ = 0;
+    // Every rule of the automaton, for the answers it gives.
+    for (std::size_t rule = 0; rule < settledKeys_.size(); ++rule) {
+        tableRules_.push_back(tableRuleFor(rule, rule < certain));
+    }
+    for (std::size_t c = 0; c < table_.size(); ++c) {
+        const char symbol = static_cast<char>(c);
+        const std::vector<std::size_t>& rules = beginning[c];
+        tableStep& step = table_[c];
+        const char* itself = &everyCharacter()[c];
+        const int depthChange = symbol == '[' ? 1 : symbol == ']' ? -1 : 0;
+        const bool keptUnlessCompared =
+            structuralBit(symbol) == 0 && (rules.empty() || settledKeys_[rules.back()].size() > 1);
+        step = {nullptr,
+                0,
+                {std::string_view(itself, 1), itself, 1, keptUnlessCompared && everyKey, false},
+                depthChange,
+                keptUnlessCompared,
+                false,
+                false};
+        if (rules.empty()) {
+            continue;
+        }
+        const bool alone = settledKeys_[rules[0]].size() == 1;
+        byFirst_[c] = alone && rules[0] < certain ? static_cast<int>(rules[0]) : askAutomaton;
+        const bool few = rules.size() <= comparedAtOnce &&
+                         std::all_of(rules.begin(), rules.end(), [&](std::size_t rule) {
+                             return settledKeys_[rule].size() <= copiedAtOnce;
+                         });
+        step.looksFurther = true;
+        if (!few) {
+            step.asksAutomaton = true;
+            step.otherwise.alone = structuralBit(symbol) == 0 && everyKey;
+            step.keptUnlessCompared = structuralBit(symbol) == 0;
+            continue;
+        }
+        // One key of this character alone always matches.
+        if (rules.size() == 1 && alone) {
+            step.looksFurther = false;
+            step.otherwise = tableRuleFor(rules[0], rules[0] < certain);
+            continue;
+        }
+        step.rules = tableRules_.data() + tableRules_.size();
+        step.count = rules.size();
+        for (std::size_t rule : rules) {
+            // The steps point into tableRules_, which must not move.
+            assert(tableRules_.size() < tableRules_.capacity());
+            tableRules_.push_back(tableRuleFor(rule, rule < certain));
+        }
+    }
+}
+
+tableRule ruleBook::tableRuleFor(std::size_t rule, bool certain) {
+    const std::string& key = settledKeys_[rule];
+    tableRule made{key, nullptr, 0, false, true};
+    if (!certain || holdsStructural(key)) {
+        return made;
+    }
+    const std::optional<walked> value = valueStep(rule);
+    valuesUsed_ = std::max(valuesUsed_, std::min(values_.size(), rule + 1));
+    if (!value || !settled(*value)) {
+        return made;
+    }
+    std::string& written = tableValues_[rule];
+    written = value->ended ? std::string(endWord) : text_.copy(spanOf(value->place));
+    const std::size_t length = written.size();
+    if (holdsStructural(written)) {
+        return made;
+    }
+    written.resize(length + copiedAtOnce);
+    return {key, written.data(), length, true, true};
+}
+
+const wordTable& ruleBook::table() {
+    if (!built_) {
+        build();
+    }
+    return table_;
+}
+
+ruleBook::answers ruleBook::automatonAnswers() const {
+    return {window_.data(), windowFrom_, window_.size(), tableRules_.data()};
+}
+
+int ruleBook::automatonAt() {
+    const std::string_view old = text_.old();
+    const std::size_t at = text_.read();
+    if (at < windowFrom_ || at - windowFrom_ >= window_.size()) {
+        const std::size_t length = std::max(windowLength, automaton_->longestKey());
+        windowFrom_ = at;
+        automaton_->firstKeysIn(old, at, at + std::min(length, old.size() - at), window_);
+    }
+    return window_[at - windowFrom_];
+}
+
+std::optional<ruleBook::match> ruleBook::compare(std::size_t index) {
+    const walked* step = keyStep(index);
+    if (step == nullptr) {
+        return match{};
+    }
+    const int rule = static_cast<int>(index);
+    if (step->ended) {
+        return text_.standsHere(endWord) ? match{rule, endWord.size()} : match{};
+    }
+    const ruleSpan key = spanOf(step->place);
+    if (text_.standsHere(key)) {
+        return match{rule, std::min(key.length, text_.size() - key.start)};
+    }
+    return std::nullopt;
+}
+
+ruleBook::match ruleBook::firstMatch() {
+    if (!built_) {
+        build();
+    }
+    const auto first = static_cast<unsigned char>(text_.here());
+    int rule = byFirst_[first];
+    if (rule == askAutomaton) {
+        rule = automatonAt();
+    }
+    const std::size_t before = rule >= 0 ? static_cast<std::size_t>(rule) : noPosition;
+    for (std::size_t index : unsettledKeys_) {
+        if (index >= before) {
+            break;
+        }
+        if (const std::optional<match> found = compare(index)) {
+            return *found;
+        }
+    }
+    if (rule >= 0) {
+        return {rule, settledKeys_[before].size()};
+    }
+    for (std::size_t index = settledKeys_.size(); !everyKey_; ++index) {
+        if (const std::optional<match> found = compare(index)) {
+            return *found;
+        }
+    }
+    return {};
+}
+
+liveText::change ruleBook::replace(liveText& text, match matched) {
+    assert(&text == &text_ && matched.rule >= 0);
+    const std::optional<walked> value = valueStep(static_cast<std::size_t>(matched.rule));
+    assert(value);
+    if (value->ended) {
+        return text.replace(matched.keyLength, endWord);
+    }
+    return text.replace(matched.keyLength, spanOf(value->place));
+}
+
+// Until the text next changes, the keys compared one by one begin with
+// known characters, unless one of them is still to be walked far, or
+// begins past the position.
+const std::array<bool, 256>* ruleBook::comparedFirsts() {
+    if (everyKey_ && unsettledKeys_.empty()) {
+        return nullptr; // the table knows every key
+    }
+    if (!comparedKnown_) {
+        comparedKnown_ = true;
+        comparedFirsts_ = findComparedFirsts();
+    }
+    return comparedFirsts_ ? &firsts_ : nullptr;
+}
+
+bool ruleBook::findComparedFirsts() {
+    firsts_.fill(false);
+    std::size_t reached = settledKeys_.size();
+    for (; !everyKey_ && keyStep(reached) != nullptr; ++reached) {
+        if (reached >= settledKeys_.size() + comparedAtOnce) {
+            return false;
+        }
+    }
+    const auto firstOf = [&](std::size_t index) {
+        const walked& step = keys_[index];
+        if (step.ended) {
+            firsts_[static_cast<unsigned char>(endWord[0])] = true;
+            return true;
+        }
+        const ruleSpan key = spanOf(step.place);
+        if (key.start >= text_.size() || key.length == 0) {
+            return true; // never matches
+        }
+        if (key.start >= text_.position()) {
+            return false;
+        }
+        firsts_[static_cast<unsigned char>(text_.copy({key.start, 1})[0])] = true;
+        return true;
+    };
+    for (std::size_t index : unsettledKeys_) {
+        if (!firstOf(index)) {
+            return false;
+        }
+    }
+    for (std::size_t index = settledKeys_.size(); index < reached; ++index) {
+        if (!firstOf(index)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void ruleBook::changedAt(std::size_t at, unsigned brought) {
+    comparedKnown_ = false;
+    const auto stale = [&](const walked& step) {
+        return step.reads.horizon > at || (step.reads.missing & brought) != 0;
+    };
+    while (!keys_.empty() && stale(keys_.back())) {
+        keys_.pop_back();
+    }
+    while (!values_.empty() && stale(values_.back())) {
+        values_.pop_back();
+    }
+    if (keys_.size() < settledKeys_.size() || values_.size() < valuesUsed_) {
+        built_ = false;
+    }
+}

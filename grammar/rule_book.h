@@ -1,0 +1,143 @@
+// The rules of one rewrite, read from the text as it is being rewritten
+// (live_text.h) and kept while nothing they were read from changes.
+//
+// The walks of rules.h go on rule by rule, and each place they reach is kept
+// with what they read to get there. After a replacement, the places that
+// read only what lies before it stay; the others are walked again when they
+// are next needed. The keys whose walk and characters read nothing past the
+// position are looked for through one automaton; the others are compared
+// one by one.
+//
+// What a replacement costs the rules: nothing while it stays past every
+// place read; when its value brings a "{", "}", ":" or ";" that a walk
+// looked for and did not find, those walks are made again and, if a key of
+// the automaton was among them, the automaton is built again, in time
+// proportional to the keys and values walked over. A key whose own
+// characters reach past the position is compared at every position until
+// the automaton is next built.
+#pragma once
+
+#include "grammar/key_automaton.h"
+#include "grammar/live_text.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Values are read and written copiedAtOnce characters at a time, past their
+// end where they are shorter.
+inline constexpr std::size_t copiedAtOnce = 32;
+// Keys compared where a character stands, and keys past the automaton
+// whose first characters are looked for, at most.
+inline constexpr std::size_t comparedAtOnce = 4;
+
+// A key compared where its first character stands, and what it writes.
+struct tableRule {
+    std::string_view key;
+    const char* value;
+    std::size_t length;
+    bool alone; // false: the rules must see to it
+    bool replaces;
+};
+
+// What a character of the string becomes, for a loop that writes it
+// without the rules' attention: the first of `rules` that stands there, or
+// else `otherwise`.
+struct tableStep {
+    const tableRule* rules;
+    std::size_t count;
+    tableRule otherwise;
+    int depthChange; // +1 for "[", -1 for "]"
+    // The character is kept where no key compared one by one begins with it.
+    bool keptUnlessCompared;
+    // The automaton tells which rule is taken: the rule of that index in
+    // the answers' rules, or `otherwise`.
+    bool asksAutomaton;
+    bool looksFurther; // some key of more than this character begins here
+};
+using wordTable = std::array<tableStep, 256>;
+
+class ruleBook {
+  public:
+    // `count`: the rule count of the text at the start of the rewrite.
+    ruleBook(const liveText& text, int count);
+
+    struct match {
+        int rule = -1; // none
+        std::size_t keyLength = 0;
+    };
+    // The first rule in index order whose key stands at the position.
+    match firstMatch();
+    // The value of a rule that matched, replacing its key.
+    liveText::change replace(liveText& text, match matched);
+    // After the text changed at `at`, bringing the structuralBit `brought`.
+    void changedAt(std::size_t at, unsigned brought);
+
+    // Valid until the text next changes with a "{", "}", ":" or ";".
+    const wordTable& table();
+    // The first characters of the keys compared one by one, valid until the
+    // text next changes; nothing when they are not known.
+    const std::array<bool, 256>* comparedFirsts();
+    // The automaton's first keys for the old text from `from` on, as far as
+    // they are known; valid until the table next changes.
+    struct answers {
+        const int* first;
+        std::size_t from;
+        std::size_t count;
+        const tableRule* rules;
+    };
+    answers automatonAnswers() const;
+
+  private:
+    struct walked {
+        walkPlace place;
+        textReads reads; // by the walk up to here
+        bool ended;      // "end": this index and every later one
+        bool last;       // no later index gives a rule of its own
+    };
+
+    // The walk up to rule `index`; nothing past the last rule of its own.
+    // Valid until the next step is walked.
+    const walked* keyStep(std::size_t index);
+    std::optional<walked> valueStep(std::size_t index);
+    // Whether a step's walk, and also its characters, read nothing at or
+    // past the position, so that they stay as they are until a "{", "}", ":"
+    // or ";" comes in.
+    bool walkSettled(const walked& step) const;
+    bool settled(const walked& step) const;
+    // The rule `index` when its key stands at the position; a match of no
+    // rule past the last key.
+    std::optional<match> compare(std::size_t index);
+    void build();
+    void buildTable(bool everyKey);
+    tableRule tableRuleFor(std::size_t rule, bool certain);
+    bool findComparedFirsts();
+    int automatonAt();
+
+    const liveText& text_;
+    std::size_t count_;
+    std::vector<walked> keys_;
+    std::vector<walked> values_;
+
+    // Built over the first keys that were settled when it was built.
+    std::vector<std::string> settledKeys_; // empty where unsettled
+    std::vector<std::size_t> unsettledKeys_;
+    std::optional<keyAutomaton> automaton_;
+    std::vector<std::string> tableValues_;
+    std::vector<tableRule> tableRules_;
+    std::size_t valuesUsed_ = 0;
+    wordTable table_;
+    // For each first character: -1 when no key of the automaton begins
+    // with it, -2 when the automaton must tell, else the rule it takes.
+    std::array<int, 256> byFirst_;
+    bool built_ = false;
+    bool everyKey_ = false; // the automaton was built over every key
+    std::array<bool, 256> firsts_{};
+    bool comparedKnown_ = false;
+    bool comparedFirsts_ = false;
+    // The automaton's answers for a stretch of the old text.
+    std::vector<int> window_;
+    std::size_t windowFrom_ = 0;
+};
