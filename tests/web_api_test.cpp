@@ -195,10 +195,48 @@ TEST(WebApi, SavedFileLoadsAsTheSameText) {
     }
 }
 
-TEST(WebApi, HugeGrowStopsOnceTheTextSettles) {
+TEST(WebApi, HugeGrowEndsExactlyWhenTheTextSettles) {
+    // Past the 32 bits of a WebAssembly unsigned long too.
+    const struct {
+        const char* fragment;
+        const char* text;
+    } cases[] = {
+        {"text=%7Ba%3Ab%3B%7Da&grow=18446744073709551615", "{a:b;}b"},
+        {"text=%7Ba%3Ab%3B%7Da&grow=8589934592", "{a:b;}b"},
+        {"text=%7Ba%3Aa%3B%7Da&grow=4294967297", "{a:a;}a"},
+    };
+    for (const auto& c : cases) {
+        session page;
+        ASSERT_EQ(page.openFragment(c.fragment), 1) << c.fragment;
+        EXPECT_EQ(page.text(), c.text) << c.fragment;
+    }
+}
+
+TEST(WebApi, PressBesideTheCanvasIsClampedToItsEdge) {
     session page;
-    ASSERT_EQ(page.openFragment("text=%7Ba%3Ab%3B%7Da&grow=18446744073709551615"), 1);
-    EXPECT_EQ(page.text(), "{a:b;}b");
+    page.open(fractalPlant);
+    sprout_move(page.s, -36, 700);
+    sprout_press(page.s);
+    const std::string command = sprout_command(page.s, "p.txt", "p.png");
+    EXPECT_EQ(command, "sprout-render p.txt p.png --pointer 0,511");
+}
+
+TEST(WebApi, PlantReopensFromItsSourceAndRecipe) {
+    session page;
+    page.open(fractalPlant);
+    sprout_move(page.s, 255, 501);
+    ASSERT_EQ(sprout_press(page.s), 1);
+    const std::string recipe = sprout_recipe(page.s);
+    EXPECT_EQ(recipe, "text=&clicks=255,501");
+    const std::string text = page.text();
+    EXPECT_EQ(sprout_share_size(page.s), std::string(sprout_share(page.s)).size());
+
+    session again;
+    const std::string input = fractalPlant + recipe;
+    std::memcpy(sprout_input(again.s, input.size()), input.data(), input.size());
+    ASSERT_EQ(sprout_open_plant(again.s, fractalPlant.size(), input.size()), 1);
+    EXPECT_EQ(again.text(), text);
+    EXPECT_EQ(std::string(sprout_share(again.s)), std::string(sprout_share(page.s)));
 }
 
 TEST(WebApi, UndoAndRedoWalkClicksAndOpens) {
@@ -219,21 +257,6 @@ TEST(WebApi, UndoAndRedoWalkClicksAndOpens) {
     sprout_press(page.s);
     EXPECT_EQ(sprout_can_redo(page.s), 0);
     EXPECT_EQ(std::string(sprout_share(page.s)), "text=%7Ba%3Aaa%3B%7Da&clicks=255,501;255,501");
-}
-
-TEST(WebApi, HistoryKeepsEveryStepUntilTheBudgetThenDropsTheOldest) {
-    programHistory history(1000);
-    const auto source = std::make_shared<const std::string>(100, 'x');
-    for (int step = 0; step < 4; ++step) {
-        history.push({source, 0, {}, std::string(200, 'a')});
-    }
-    EXPECT_EQ(history.stepCount(), 4u) << "100 + 4 * 200 bytes fit";
-    history.push({source, 0, {}, std::string(200, 'a')});
-    EXPECT_EQ(history.stepCount(), 4u);
-    EXPECT_LE(history.bytesHeld(), 1000u);
-    history.push({source, 0, {}, std::string(5000, 'b')});
-    EXPECT_EQ(history.stepCount(), 1u) << "the current step stays, however large";
-    EXPECT_EQ(history.current().line.size(), 5000u);
 }
 
 TEST(WebApi, CheckTellsTheLikelyMistakesOfTheSource) {

@@ -8,7 +8,8 @@ set(exported
   sprout_selection sprout_click_symbols sprout_text sprout_text_size sprout_source
   sprout_source_size sprout_history_bytes sprout_step_grown sprout_saved_file
   sprout_saved_file_size sprout_open_example sprout_message sprout_share sprout_command
-  sprout_check malloc free)
+  sprout_check sprout_open_plant sprout_history_dropped sprout_share_size
+  sprout_recipe malloc free)
 list(TRANSFORM exported PREPEND "_")
 string(REPLACE ";" "," exported "${exported}")
 

@@ -39,6 +39,12 @@ int sprout_open_fragment(sprout_session* s, size_t size);
 // memory or no fragment named an example.
 int sprout_open_example(sprout_session* s, size_t size);
 
+// Opens a plant again from its recipe: the first `sourceSize` input bytes are
+// its source, the rest up to `size` a fragment such as sprout_recipe gives
+// ("text=&grow=N&clicks=..."), whose text is left empty. 1 on success, 0 when
+// it cannot be read or memory runs out.
+int sprout_open_plant(sprout_session* s, size_t sourceSize, size_t size);
+
 void sprout_move(sprout_session* s, int x, int y);
 // 0 nothing selected or nothing changed, 1 the text grew, 2 the rewrite was
 // refused (sprout_message says so), 3 out of memory.
@@ -55,7 +61,8 @@ const unsigned char* sprout_picture(sprout_session* s);
 // The selection of the picture, 0 when nothing is under the pointer.
 double sprout_selection(sprout_session* s);
 // Symbols a click at the selection would give; -1 without a selection, -2
-// when the rewrite would be refused.
+// when the rewrite would be refused, -3 when it is too costly to work out
+// ahead of the click.
 double sprout_click_symbols(sprout_session* s);
 
 const char* sprout_text(const sprout_session* s);
@@ -63,6 +70,8 @@ double sprout_text_size(const sprout_session* s);
 const char* sprout_source(const sprout_session* s);
 double sprout_source_size(const sprout_session* s);
 double sprout_history_bytes(const sprout_session* s);
+// Steps that undo dropped, oldest first, to stay within its budget.
+double sprout_history_dropped(const sprout_session* s);
 // 1 when the current step grew or clicked its source, 0 when it is the
 // source as opened or edited.
 int sprout_step_grown(const sprout_session* s);
@@ -75,6 +84,10 @@ double sprout_saved_file_size(const sprout_session* s);
 // `programFile` and the picture written to `pictureFile`.
 const char* sprout_message(const sprout_session* s);
 const char* sprout_share(sprout_session* s);
+// The length of sprout_share's fragment, found without writing it.
+double sprout_share_size(const sprout_session* s);
+// The current step's fragment with an empty text: its grow and clicks.
+const char* sprout_recipe(sprout_session* s);
 const char* sprout_command(sprout_session* s, const char* programFile, const char* pictureFile);
 
 // The likely mistakes in the source as opened or edited, as sprout-render

@@ -28,6 +28,8 @@ enum class pressOutcome { nothingSelected, unchanged, grown, refused };
 struct clickPreview {
     std::size_t selection = 0;
     bool refused = false;
+    // Not worked out: the rewrite would take too long or hold too much.
+    bool skipped = false;
     std::size_t symbols = 0;
 };
 
@@ -58,7 +60,9 @@ class webSession {
     bool pictureStale() const { return stale; }
     std::size_t selection();
 
-    // Exact, by the rewrite itself: remembered until the text or the
+    // Exact, by the rewrite itself, where that is cheap: a text of at most
+    // previewTextLimit symbols (a few milliseconds' rewrite) whose rewrite
+    // cannot exceed keptPreviewLimit bytes. Remembered until the text or the
     // selection changes, and a press at the same selection then reuses it.
     clickPreview previewClick();
 
@@ -68,6 +72,7 @@ class webSession {
     std::optional<canvasSpot> pointer() const;
     const std::string& refusal() const { return lastRefusal; }
     std::size_t historyBytes() const { return history.bytesHeld(); }
+    std::size_t historyDropped() const { return history.droppedCount(); }
 
   private:
     void pushStep(programStep step);
@@ -88,9 +93,9 @@ class webSession {
     std::uint64_t textVersion = 0;
     std::optional<std::uint64_t> previewVersion;
     clickPreview preview;
-    // What the previewed click gives, kept for the press that follows unless
-    // it is too long to hold beside the text.
+    // What the previewed click gives, kept for the press that follows.
     std::optional<std::string> previewText;
+    static constexpr std::size_t previewTextLimit = std::size_t{2} << 20;
     static constexpr std::size_t keptPreviewLimit = std::size_t{64} << 20;
     std::string lastRefusal;
 };
