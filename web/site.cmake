@@ -9,7 +9,7 @@ set(exported
   sprout_source_size sprout_history_bytes sprout_step_grown sprout_saved_file
   sprout_saved_file_size sprout_open_example sprout_message sprout_share sprout_command
   sprout_check sprout_open_plant sprout_history_dropped sprout_share_size
-  sprout_recipe malloc free)
+  sprout_recipe sprout_palette malloc free)
 list(TRANSFORM exported PREPEND "_")
 string(REPLACE ";" "," exported "${exported}")
 

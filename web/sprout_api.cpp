@@ -1,8 +1,10 @@
 #include "web/sprout_api.h"
 
 #include "diagnostics/diagnostics.h"
+#include "viewer/viewer.h"
 #include "web/web_session.h"
 
+#include <array>
 #include <cassert>
 #include <new>
 #include <optional>
@@ -10,12 +12,28 @@
 #include <type_traits>
 #include <vector>
 
+namespace {
+
+std::array<unsigned char, 3 * 256> paletteBytes() {
+    std::array<unsigned char, 3 * 256> colours{};
+    for (int i = 0; i < 256; ++i) {
+        const paletteColour c = windowPaletteColour(static_cast<std::uint8_t>(i));
+        colours[3 * i] = c.red;
+        colours[3 * i + 1] = c.green;
+        colours[3 * i + 2] = c.blue;
+    }
+    return colours;
+}
+
+} // namespace
+
 struct sprout_session {
     webSession session;
     std::string input;
     std::string message;
     std::string answer;
     std::optional<sharedPlant> namedExample;
+    std::array<unsigned char, 3 * 256> palette = paletteBytes();
 };
 
 namespace {
@@ -53,6 +71,10 @@ std::size_t sharedLength(std::string_view source, std::uint64_t grow,
 } // namespace
 
 extern "C" {
+
+const unsigned char* sprout_palette(const sprout_session* s) {
+    return s->palette.data();
+}
 
 sprout_session* sprout_new(void) {
     try {

@@ -20,8 +20,12 @@ extern "C" {
 
 typedef struct sprout_session sprout_session;
 
+// The window's palette: red, green and blue of each of the 256 indices.
 sprout_session* sprout_new(void);
 void sprout_delete(sprout_session* s);
+
+// The window's palette: red, green and blue of each of the 256 indices.
+const unsigned char* sprout_palette(const sprout_session* s);
 
 // A buffer of `size` bytes for the next sprout_open or sprout_open_fragment;
 // null when out of memory.

@@ -88,7 +88,8 @@ test("#example=NAME opens examples/NAME.txt with the link's grow and clicks", as
   const tab = await run.open("#example=bush&grow=2&clicks=255,501");
   const native = run.render(join(examples, "bush.txt"), ["--grow", "2", "--click", "255,501"]);
   assert.equal(firstDifference(await tab.indices(), native), null);
-  assert.equal(await tab.text("#examples"), "bush");
+  // Grown and clicked, it is no longer the example as the menu opens it.
+  assert.equal(await tab.tab.$eval("#examples", (menu) => menu.selectedOptions[0].textContent), "(own text)");
   await tab.tab.close();
 });
 
@@ -163,7 +164,7 @@ test("the site is static files, served on the loopback, and the page asks for no
     }
   };
   walk(options.site);
-  assert.deepEqual([...kinds].sort(), [".css", ".html", ".js", ".json", ".txt", ".wasm"]);
+  assert.deepEqual([...kinds].sort(), [".css", ".html", ".js", ".json", ".png", ".txt", ".wasm"]);
   assert.match(run.base, /^http:\/\/127\.0\.0\.1:\d+\/$/);
 
   const asked = [];
@@ -214,16 +215,18 @@ test("idle, the page asks for no frames and no timers, and draws only when somet
   await tab.tab.close();
 });
 
-test("once loaded, the page opens again without a network", async () => {
-  const tab = await run.open("#example=weed");
-  await tab.tab.evaluate(() => navigator.serviceWorker.ready.then(() => undefined));
-  // The worker keeps the files as it installs; the page's own requests fill in the rest.
-  await tab.tab.reload();
-  await tab.tab.waitForSelector("#sprout[data-ready]");
-  await tab.tab.setOfflineMode(true);
-  await tab.tab.reload();
-  await tab.tab.waitForSelector("#sprout[data-ready]", { timeout: 20000 });
-  const native = run.render(join(examples, "weed.txt"), []);
-  assert.equal(firstDifference(await tab.indices(), native), null);
-  await tab.tab.close();
+test("after one visit the page opens without a network, an example never opened included", async () => {
+  const first = await run.open();
+  await first.tab.evaluate(() => navigator.serviceWorker.ready.then(() => undefined));
+  await first.tab.close();
+  await run.offline(true);
+  try {
+    const tab = await run.open("#example=palm&grow=1");
+    const native = run.render(join(examples, "palm.txt"), ["--grow", "1"]);
+    assert.equal(firstDifference(await tab.indices(), native), null);
+    assert.equal(await tab.text("#message"), "");
+    await tab.tab.close();
+  } finally {
+    await run.offline(false);
+  }
 });

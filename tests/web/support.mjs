@@ -124,11 +124,13 @@ class tabOnPage {
     await this.tab.mouse.wheel({ deltaY });
   }
 
-  // Two animation frames: every change asked for so far has been drawn.
-  async settle() {
+  // Every change asked for so far has been worked out by the core and
+  // drawn: the page says so once nothing waits.
+  async settle(timeout = 20000) {
     await this.tab.evaluate(
       () => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done()))),
     );
+    await this.tab.waitForSelector("#sprout[data-idle]", { timeout });
   }
 
   async indices() {
@@ -204,8 +206,9 @@ export function indicesOfPngFile(path) {
 }
 
 export async function startBrowser(options) {
-  const server = await serveFolder(options.site, 0, "127.0.0.1", options.headers ?? {});
-  const base = `http://127.0.0.1:${server.address().port}/`;
+  let server = await serveFolder(options.site, 0, "127.0.0.1", options.headers ?? {});
+  const port = server.address().port;
+  const base = `http://127.0.0.1:${port}/`;
   const scratch = mkdtempSync(join(tmpdir(), "sprout-web-"));
   const browser = await puppeteer.launch({
     executablePath: options.chromium,
@@ -227,6 +230,16 @@ export async function startBrowser(options) {
       const page = new tabOnPage(tab, base);
       await page.settle();
       return page;
+    },
+    // The network goes, connections kept alive included, and comes back on
+    // the same port.
+    async offline(gone) {
+      if (gone) {
+        server.closeAllConnections();
+        await new Promise((done) => server.close(done));
+      } else {
+        server = await serveFolder(options.site, port, "127.0.0.1", options.headers ?? {});
+      }
     },
     // A scratch file holding exactly `bytes`.
     file(name, bytes) {

@@ -1,0 +1,163 @@
+// The core in a worker of its own, so that the page's thread never waits on
+// a long click, grow or frame. The page sends one request at a time and gets
+// one reply for it: what the step or move left (the numbers the page shows,
+// the picture when it was drawn anew) and, after a change of the text, what
+// the editor, the check and the share link show.
+importScripts("sprout.js");
+
+const size = 512;
+const editorLimit = 1 << 20; // longer texts are saved rather than edited in place
+const linkLimit = 1 << 16; // longer links are saved as files rather than put in the address
+
+const core = { wasm: null, session: 0, names: { program: 0, picture: 0 }, sourceSent: null };
+
+const api = (name, ...args) => core.wasm["_sprout_" + name](core.session, ...args);
+const heap = () => core.wasm.HEAPU8;
+const bytesAt = (pointer, length) => heap().slice(pointer, pointer + length);
+
+function zeroTerminated(pointer) {
+  if (!pointer) return "";
+  const bytes = heap();
+  let end = pointer;
+  while (bytes[end] !== 0) ++end;
+  return new TextDecoder().decode(bytes.subarray(pointer, end));
+}
+
+function putInput(bytes) {
+  const at = api("input", bytes.length);
+  if (!at) return false;
+  heap().set(bytes, at);
+  return true;
+}
+
+function cString(text) {
+  const bytes = new TextEncoder().encode(text + "\0");
+  const at = core.wasm._malloc(bytes.length);
+  if (at) heap().set(bytes, at);
+  return at;
+}
+
+const outOfMemory = "sprout: out of memory: nothing changed";
+
+// The page's requests, each answering what the page needs beyond the state.
+const requests = {
+  open({ bytes }) {
+    if (!putInput(bytes) || !api("open", bytes.length)) return { failed: true };
+    return { stepped: true };
+  },
+  async fragment({ fragment }) {
+    const bytes = new TextEncoder().encode(fragment);
+    if (!putInput(bytes)) return { failed: true };
+    const outcome = api("open_fragment", bytes.length);
+    if (outcome === 0) return { failed: true };
+    if (outcome === 1) return { stepped: true };
+    const name = zeroTerminated(api("message"));
+    const response = await fetch(`examples/${encodeURIComponent(name)}.txt`).catch(() => null);
+    if (!response || !response.ok) return { failed: true, message: `cannot open the link: no example named ${name}` };
+    const example = new Uint8Array(await response.arrayBuffer());
+    if (!putInput(example) || !api("open_example", example.length)) return { failed: true };
+    return { stepped: true, example: name };
+  },
+  reopen({ source, recipe }) {
+    const tail = new TextEncoder().encode(recipe);
+    const both = new Uint8Array(source.length + tail.length);
+    both.set(source);
+    both.set(tail, source.length);
+    if (!putInput(both) || !api("open_plant", source.length, both.length)) return { failed: true };
+    return { stepped: true };
+  },
+  move({ x, y }) {
+    api("move", x, y);
+    return {};
+  },
+  press({ x, y }) {
+    api("move", x, y);
+    const outcome = api("press");
+    return { stepped: outcome === 1, refused: outcome === 2 };
+  },
+  undo: () => ({ stepped: api("undo") === 1 }),
+  redo: () => ({ stepped: api("redo") === 1 }),
+  preview: () => ({ clickSymbols: api("click_symbols") }),
+  names({ program, picture }) {
+    for (const at of [core.names.program, core.names.picture]) if (at) core.wasm._free(at);
+    core.names = { program: cString(program), picture: cString(picture) };
+    return {};
+  },
+  savedText() {
+    const at = api("saved_file");
+    return at ? { file: bytesAt(at, api("saved_file_size")) } : { failed: true };
+  },
+  source: () => ({ file: bytesAt(api("source"), api("source_size")) }),
+  share() {
+    const at = api("share");
+    return at ? { link: zeroTerminated(at) } : { failed: true };
+  },
+};
+
+// What every reply carries: the numbers the page shows and the command line.
+function state() {
+  return {
+    textSize: api("text_size"),
+    selection: api("selection"),
+    canUndo: api("can_undo") === 1,
+    canRedo: api("can_redo") === 1,
+    historyDropped: api("history_dropped"),
+    command: zeroTerminated(api("command", core.names.program, core.names.picture)),
+  };
+}
+
+// What a change of the text shows beyond the state.
+function stepShows() {
+  const grown = api("step_grown") === 1;
+  const length = api(grown ? "text_size" : "source_size");
+  const editor = { length, bytes: null };
+  if (length <= editorLimit) editor.bytes = grown ? bytesAt(api("text"), length) : bytesAt(api("source"), length);
+  const sourceLength = api("source_size");
+  const check = sourceLength <= editorLimit ? zeroTerminated(api("check")).trimEnd() : "";
+  const linkLength = api("share_size");
+  const link = linkLength <= linkLimit ? zeroTerminated(api("share")) : null;
+  // The page keeps the plant's source and recipe so that a new worker can
+  // open it again; the source goes only when it is not the one sent before.
+  const sourceAt = api("source");
+  let source = null;
+  if (!core.sourceSent || core.sourceSent.at !== sourceAt || core.sourceSent.length !== sourceLength) {
+    source = bytesAt(sourceAt, sourceLength);
+    core.sourceSent = { at: sourceAt, length: sourceLength };
+  }
+  return { grown, editor, check, link, linkLength, recipe: zeroTerminated(api("recipe")), source };
+}
+
+function pictureIfStale() {
+  if (!api("stale")) return null;
+  const at = api("picture");
+  return at ? bytesAt(at, size * size) : null;
+}
+
+// Requests after which the message line shows what the core said.
+const telling = new Set(["open", "fragment", "reopen", "press", "undo", "redo"]);
+
+async function answer({ id, request, ...args }) {
+  const reply = { id, ...(await requests[request](args)) };
+  if (reply.failed && !reply.message) reply.message = zeroTerminated(api("message")) || outOfMemory;
+  else if (!reply.message && telling.has(request)) reply.message = zeroTerminated(api("message"));
+  reply.picture = pictureIfStale();
+  if (reply.stepped) reply.step = stepShows();
+  reply.state = state();
+  const transfer = [reply.picture, reply.file, reply.step?.editor.bytes, reply.step?.source];
+  postMessage(reply, transfer.filter(Boolean).map((bytes) => bytes.buffer));
+}
+
+const ready = createSprout().then((wasm) => {
+  core.wasm = wasm;
+  core.session = wasm._sprout_new();
+  if (!core.session) throw new Error(outOfMemory);
+  const palette = bytesAt(wasm._sprout_palette(core.session), 3 * 256);
+  postMessage({ id: 0, palette }, [palette.buffer]);
+});
+
+// One request at a time, in the order sent.
+let queue = ready;
+onmessage = ({ data }) => {
+  queue = queue.then(() => answer(data)).catch((error) => postMessage({ id: data.id, failed: true, message: String(error) }));
+};
+ready.catch((error) => postMessage({ id: 0, failed: true, message: `sprout cannot start: ${error.message}` }));
