@@ -61,14 +61,14 @@ test("the share link reopens the plant, and its command line renders the canvas 
   const fragment = link.slice(link.indexOf("#"));
   assert.match(fragment, /^#text=/);
   const words = (await tab.text("#share-command")).split(" ");
-  const original = run.file("original.txt", await tab.saveBy("#save-original", "sprout-original.txt"));
+  const original = run.file("original.txt", await tab.saveBy("#save-original", "fractal-plant.txt"));
   // A tab in the background draws no frames: the shared one comes last.
   const shared = await run.open(fragment);
   assert.equal(firstDifference(await shared.indices(), run.render(original, ["--grow", "2", ...clicks])), null);
   await shared.move(250, 420);
   assert.equal(firstDifference(await shared.indices(), canvas), null);
 
-  assert.deepEqual(words.slice(0, 3), ["sprout-render", "sprout-original.txt", "sprout-plant.png"]);
+  assert.deepEqual(words.slice(0, 3), ["sprout-render", "fractal-plant.txt", "fractal-plant.png"]);
   assert.deepEqual(words.slice(3), ["--grow", "2", ...clicks, "--pointer", "250,420"]);
   assert.equal(firstDifference(run.render(original, words.slice(3)), canvas), null);
   await shared.tab.close();
@@ -80,11 +80,11 @@ test("the saved text opens in sprout-render as the canvas shows it, and the save
   await pressOnPlant(tab, 2, 3);
   await tab.move(255, 470);
   const canvas = await tab.indices();
-  const text = run.file("saved.txt", await tab.saveBy("#save-text", "sprout-plant.txt"));
+  const text = run.file("saved.txt", await tab.saveBy("#save-text", "bush-grown.txt"));
   assert.equal(firstDifference(run.render(text, ["--pointer", "255,470"]), canvas), null);
 
-  await tab.saveBy("#save-png", "sprout-plant.png");
-  assert.equal(firstDifference(indicesOfPngFile(join(tab.downloads, "sprout-plant.png")), canvas), null);
+  await tab.saveBy("#save-png", "bush.png");
+  assert.equal(firstDifference(indicesOfPngFile(join(tab.downloads, "bush.png")), canvas), null);
   await tab.tab.close();
 });
 
@@ -118,21 +118,23 @@ test("undo and redo walk the clicks and edits, by buttons and by keys", async ()
   await waitForStatus(tab, /^5 symbols/);
   await tab.tab.click("#undo");
   await expect(2, "undo of an edit");
-  assert.match(await tab.text("#history"), /256 MiB/);
+  assert.equal(await tab.tab.$eval("#history", (note) => note.hidden), true, "nothing dropped, nothing said");
   await tab.tab.close();
 });
 
-test("a click past the limit keeps the text, says so, and the status line warns before", async () => {
+test("a click past the limit keeps the text and says so; the status line does not work it out ahead", async () => {
   // The press on the first segment would write 600 million symbols.
   const program = `{a:${"a".repeat(1000)};}${"a".repeat(600000)}`;
   const tab = await run.open("#example=bush");
   await tab.type("#editor", program);
   await waitForStatus(tab, /^601,005 symbols/);
   await tab.move(255, 501);
-  assert.match(await waitForStatus(tab, /refused/), /a click there would be refused/);
+  // Working it out would hold the 600 million symbols it is refused for.
+  await waitForStatus(tab, /a click here may grow it too much to work out ahead/);
   const before = await tab.indices();
   await tab.press(255, 501);
-  assert.match(await tab.text("#message"), /^sprout: the rewrite would need 600001005 characters, more than the limit of \d+: the text stays as it was$/);
+  await tab.settle();
+  assert.match(await tab.text("#message"), /^sprout: the rewrite would need 600,001,005 symbols, more than the limit of [\d,]+: the text stays as it was$/);
   assert.match(await tab.status(), /^601,005 symbols/);
   assert.equal(firstDifference(await tab.indices(), before), null);
   assert.equal(await tab.text("#editor"), program);
@@ -142,9 +144,9 @@ test("a click past the limit keeps the text, says so, and the status line warns 
 test("the status line tells exactly what a click gives", async () => {
   const tab = await run.open("#example=fractal-plant&grow=3");
   await tab.move(255, 480);
-  const status = await waitForStatus(tab, /a click there gives \d/);
-  assert.match(status, /^[\d,]+ symbols · index [\d,]+ under the pointer · /);
-  const promised = status.match(/gives ([\d,]+) symbols/)[1];
+  const status = await waitForStatus(tab, /a click here grows it to \d/);
+  assert.match(status, /^[\d,]+ symbols · the pointer is on segment [\d,]+ of [\d,]+ · /);
+  const promised = status.match(/grows it to ([\d,]+) symbols/)[1];
   await tab.press(255, 480);
   // The press is drawn on the next frame; until then the status tells the old text.
   await tab.settle();

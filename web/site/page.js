@@ -297,9 +297,11 @@ function showStatus() {
   const state = page.state;
   const parts = [`${count(state.textSize)} symbols`];
   if (page.pointerOn && state.selection !== 0) {
-    parts.push(`the pointer is on symbol ${count(state.selection)}`);
+    const segment = state.segment;
+    parts.push(segment ? `the pointer is on segment ${count(segment.number)} of ${count(segment.total)}` : "the pointer is on a segment");
     const symbols = page.clickSymbols;
     if (symbols === -2) parts.push("a click here would be refused: over the limit");
+    else if (symbols === -3) parts.push("a click here may grow it too much to work out ahead");
     else if (symbols !== null && symbols >= 0) parts.push(`a click here grows it to ${count(symbols)} symbols`);
   }
   const text = parts.join(" · ");
@@ -334,10 +336,13 @@ function schedulePreview() {
   }, previewPause);
 }
 
+// The core's lines in the page's words: numbers with separators, and
+// symbols, as the status line counts them.
 function showMessage(text) {
   const message = $("message");
-  message.textContent = text.trim();
-  message.hidden = text.trim() === "";
+  const words = text.trim().replace(/\b\d{4,}\b/g, (number) => count(number)).replace(/\bcharacters\b/g, "symbols");
+  message.textContent = words;
+  message.hidden = words === "";
 }
 
 // --- opening --------------------------------------------------------------------------
@@ -642,6 +647,7 @@ async function start() {
   const canvas = $("sprout");
   page.context = canvas.getContext("2d", { alpha: false });
   page.image = page.context.createImageData(size, size);
+  if (matchMedia("(hover: none) and (pointer: coarse)").matches) $("hint").textContent = "Tap the end of a branch to grow it.";
   await startCore();
   listenToCanvas();
   listenToEditor();

@@ -94,11 +94,34 @@ const requests = {
   },
 };
 
+// Which segment the selection is, as "segment k of n": the segments are the
+// "a"s of the string to draw. Counted only where that is quick.
+const countedLimit = 1 << 22;
+const segmentCache = { at: 0, length: -1, first: 0, total: 0 };
+
+function segmentOf(selection) {
+  const length = api("text_size");
+  if (selection === 0 || length > countedLimit) return null;
+  const at = api("text");
+  const text = heap().subarray(at, at + length);
+  if (segmentCache.at !== at || segmentCache.length !== length) {
+    const close = text.indexOf(0x7d);
+    let total = 0;
+    for (let i = close + 1; i < length; ++i) if (text[i] === 0x61) ++total;
+    Object.assign(segmentCache, { at, length, first: close + 1, total });
+  }
+  let number = 0;
+  for (let i = segmentCache.first; i <= selection; ++i) if (text[i] === 0x61) ++number;
+  return { number, total: segmentCache.total };
+}
+
 // What every reply carries: the numbers the page shows and the command line.
 function state() {
+  const selection = api("selection");
   return {
     textSize: api("text_size"),
-    selection: api("selection"),
+    selection,
+    segment: segmentOf(selection),
     canUndo: api("can_undo") === 1,
     canRedo: api("can_redo") === 1,
     historyDropped: api("history_dropped"),
