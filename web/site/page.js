@@ -47,6 +47,7 @@ const page = {
   lastAnnounced: 0,
   wheel: { sum: 0, last: -Infinity },
   touch: null,
+  pointer: [size / 2, size - 1],
   lastTouch: -Infinity,
 };
 
@@ -415,6 +416,7 @@ function canvasSpot(event) {
 
 function moveTo([x, y]) {
   page.pointerOn = true;
+  page.pointer = [x, y];
   page.clickSymbols = null;
   page.core.moveTo(x, y);
 }
@@ -427,6 +429,9 @@ async function pressAt([x, y]) {
   const symbols = page.clickSymbols;
   const busy = symbols > 0 ? `growing to ${count(symbols)} symbols…` : "growing…";
   page.clickSymbols = null;
+  page.pointer = [x, y];
+  const canvas = $("sprout");
+  canvas.dataset.presses = String(Number(canvas.dataset.presses ?? 0) + 1);
   await page.core.ask("press", { x, y }, busy);
 }
 
@@ -495,6 +500,7 @@ function listenToCanvas() {
     if (!fromTouch(event)) pressAt(canvasSpot(event));
   });
   listenToTouch(canvas);
+  canvas.addEventListener("keydown", keyOnCanvas);
   canvas.addEventListener("contextmenu", (event) => event.preventDefault());
   canvas.addEventListener(
     "wheel",
@@ -504,6 +510,24 @@ function listenToCanvas() {
     },
     { passive: false },
   );
+}
+
+// The keyboard alone grows a plant: arrows move the pointer (a pixel, or ten
+// with Shift), Enter or Space presses where it is.
+const arrows = { ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1] };
+
+function keyOnCanvas(event) {
+  if (event.ctrlKey || event.metaKey || event.altKey) return;
+  const arrow = arrows[event.key];
+  if (arrow) {
+    event.preventDefault();
+    const step = event.shiftKey ? 10 : 1;
+    const clamp = (v) => Math.min(Math.max(v, 0), size - 1);
+    moveTo([clamp(page.pointer[0] + arrow[0] * step), clamp(page.pointer[1] + arrow[1] * step)]);
+  } else if (event.key === "Enter" || event.key === " ") {
+    event.preventDefault();
+    pressAt(page.pointer);
+  }
 }
 
 // --- the editor, files and the examples menu -------------------------------------
@@ -522,8 +546,22 @@ function listenToEditor() {
   });
 }
 
+// A program is text: a file with a zero byte near its start, or the
+// signature of a picture or an archive, is something else.
+const binarySignatures = ["\x89PNG", "GIF8", "\xff\xd8\xff", "%PDF", "PK\x03\x04", "\x1f\x8b"];
+
+function looksBinary(bytes) {
+  const head = bytes.subarray(0, 1 << 16);
+  if (head.includes(0)) return true;
+  return binarySignatures.some((signature) => [...signature].every((c, i) => head[i] === c.charCodeAt(0)));
+}
+
 async function openFile(file) {
   const bytes = new Uint8Array(await file.arrayBuffer());
+  if (looksBinary(bytes)) {
+    showMessage(`${file.name} is not a text file: nothing was opened.`);
+    return;
+  }
   await setName(file.name.replace(/\.[^.]*$/, "") || "sprout-plant");
   await openBytes(bytes);
 }

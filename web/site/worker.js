@@ -42,7 +42,10 @@ const outOfMemory = "sprout: out of memory: nothing changed";
 // The page's requests, each answering what the page needs beyond the state.
 const requests = {
   open({ bytes }) {
-    if (!putInput(bytes) || !api("open", bytes.length)) return { failed: true };
+    if (!putInput(bytes) || !api("open", bytes.length)) {
+      const size = bytes.length.toLocaleString("en-US");
+      return { failed: true, message: `sprout: ${size} bytes do not fit in the page's memory: nothing changed` };
+    }
     return { stepped: true };
   },
   async fragment({ fragment }) {

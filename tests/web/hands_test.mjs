@@ -1,0 +1,243 @@
+// The page in a person's hands: wheels and trackpads, fingers, the keyboard,
+// a click too big for undo's budget, Cancel, the address, the menu and files
+// that are not text. Each plant is checked against sprout-render.
+// Run: node hands_test.mjs --site DIR --render FILE
+import assert from "node:assert/strict";
+import { after, before, test } from "node:test";
+import { join } from "node:path";
+
+import { commandLine, firstDifference, startBrowser } from "./support.mjs";
+
+const options = commandLine();
+const examples = join(options.site, "examples");
+let run;
+
+before(async () => {
+  run = await startBrowser(options);
+});
+after(async () => run.close());
+
+const presses = (tab) => tab.tab.$eval("#sprout", (canvas) => Number(canvas.dataset.presses ?? 0));
+const pause = (ms) => new Promise((done) => setTimeout(done, ms));
+
+// Wheel events over the trunk, as CDP's real input gives them (pixel mode),
+// or made in the page for the line mode that a mouse wheel uses.
+const wheelTable = [
+  { name: "small trackpad deltas under 100 px in all", deltas: [8, 12, 20, 15, 9, 30], most: 0, least: 0 },
+  { name: "one 120 px event", deltas: [120], most: 1, least: 1 },
+  // At most one press in each 150 ms that the flick lasts.
+  { name: "a flick of 60 events", deltas: Array.from({ length: 60 }, (_, i) => 60 - i), most: "per150", least: 1 },
+];
+
+for (const row of wheelTable) {
+  test(`wheel: ${row.name}`, async () => {
+    const tab = await run.open("#example=fractal-plant&grow=2");
+    const [x, y] = await tab.at(255, 480);
+    await tab.tab.mouse.move(x, y);
+    const started = Date.now();
+    for (const deltaY of row.deltas) await tab.tab.mouse.wheel({ deltaY });
+    const most = row.most === "per150" ? 1 + Math.floor((Date.now() - started) / 150) : row.most;
+    await tab.settle();
+    const count = await presses(tab);
+    assert.ok(count >= row.least && count <= most, `${count} presses, at most ${most}`);
+    await tab.tab.close();
+  });
+}
+
+test("wheel: line-mode events press, at most once in 150 ms", async () => {
+  const tab = await run.open("#example=fractal-plant&grow=2");
+  const [x, y] = await tab.at(255, 480);
+  await tab.tab.mouse.move(x, y);
+  const lines = (n) =>
+    tab.tab.evaluate(
+      (n, x, y) => {
+        for (let i = 0; i < n; ++i) {
+          const event = new WheelEvent("wheel", { deltaY: 3, deltaMode: 1, clientX: x, clientY: y, cancelable: true });
+          document.getElementById("sprout").dispatchEvent(event);
+        }
+      },
+      n,
+      x,
+      y,
+    );
+  await lines(5);
+  assert.equal(await presses(tab), 1, "five at once");
+  await pause(200);
+  await lines(1);
+  assert.equal(await presses(tab), 2, "one more after a pause");
+  await tab.tab.close();
+});
+
+async function phone(fragment) {
+  return run.open(fragment, (t) =>
+    t.setViewport({ width: 390, height: 844, deviceScaleFactor: 1, isMobile: true, hasTouch: true }),
+  );
+}
+
+async function touch(tab, type, points) {
+  tab.touchSession ??= await tab.tab.createCDPSession();
+  await tab.touchSession.send("Input.dispatchTouchEvent", {
+    type,
+    touchPoints: points.map(([x, y], id) => ({ x, y, id })),
+  });
+}
+
+test("touch: a swipe and a pinch press nothing; a tap presses once, where it was", async () => {
+  const tab = await phone("#example=fractal-plant&grow=2");
+  const [x, y] = (await tab.at(255, 480)).map(Math.round);
+  // A swipe: one finger, 60 px up.
+  await touch(tab, "touchStart", [[x, y]]);
+  for (let dy = 10; dy <= 60; dy += 10) await touch(tab, "touchMove", [[x, y - dy]]);
+  await touch(tab, "touchEnd", []);
+  // A pinch: two fingers apart.
+  await touch(tab, "touchStart", [[x - 20, y], [x + 20, y]]);
+  for (let d = 25; d <= 60; d += 5) await touch(tab, "touchMove", [[x - d, y], [x + d, y]]);
+  await touch(tab, "touchEnd", []);
+  await tab.settle();
+  assert.equal(await presses(tab), 0, "swipe and pinch");
+  const touchAction = await tab.tab.$eval("#sprout", (canvas) => getComputedStyle(canvas).touchAction);
+  assert.equal(touchAction, "pan-y pinch-zoom");
+
+  await tab.tab.evaluate(() => scrollTo(0, 0));
+  const box = await tab.canvasBox();
+  const [tx, ty] = [Math.round(box.left + (255.5 * box.width) / 512), Math.round(box.top + (480.5 * box.height) / 512)];
+  await tab.tab.touchscreen.tap(tx, ty);
+  await pause(300);
+  await tab.settle();
+  assert.equal(await presses(tab), 1, "one tap, one press, none from the mouse events after it");
+  const spot = `${Math.floor(((tx - box.left) * 512) / box.width)},${Math.floor(((ty - box.top) * 512) / box.height)}`;
+  const native = run.render(join(examples, "fractal-plant.txt"), ["--grow", "2", "--click", spot, "--pointer", spot]);
+  const text = await tab.status();
+  assert.equal(firstDifference(await tab.indices(), native), null, `${spot}: ${text}`);
+  await tab.tab.close();
+});
+
+test("keyboard: the canvas takes focus, arrows move the pointer, Enter presses", async () => {
+  const tab = await run.open("#example=fractal-plant&grow=2");
+  await tab.tab.focus("#sprout");
+  assert.equal(await tab.tab.evaluate(() => document.activeElement.id), "sprout");
+  // From the start at the bottom middle, up to the trunk's first segment end.
+  for (let i = 0; i < 3; ++i) await tab.tab.keyboard.press("ArrowUp");
+  await tab.tab.keyboard.down("Shift");
+  await tab.tab.keyboard.press("ArrowUp");
+  await tab.tab.keyboard.up("Shift");
+  await tab.settle();
+  const spot = "256,498";
+  assert.equal(firstDifference(await tab.indices(), run.render(join(examples, "fractal-plant.txt"), ["--grow", "2", "--pointer", spot])), null, "moved");
+  await tab.tab.keyboard.press("Enter");
+  await tab.settle();
+  const native = run.render(join(examples, "fractal-plant.txt"), ["--grow", "2", "--click", spot, "--pointer", spot]);
+  assert.equal(firstDifference(await tab.indices(), native), null, "pressed");
+  await tab.tab.close();
+});
+
+// bush grown 8 is 45.5 million symbols; a click on the trunk's base makes
+// 364 million, more than undo's budget and a few seconds' work.
+const bigClick = { fragment: "#example=bush&grow=8", spot: [255, 501] };
+
+test("a click past undo's budget leaves the page answering and can be undone", async () => {
+  const tab = await run.open(bigClick.fragment);
+  const before = await tab.indices();
+  const symbolsBefore = (await tab.status()).split(" ")[0];
+  await tab.move(...bigClick.spot);
+  await tab.settle();
+  await tab.tab.evaluate(() => {
+    window.longestWait = 0;
+    let last = performance.now();
+    window.ticker = setInterval(() => {
+      const now = performance.now();
+      window.longestWait = Math.max(window.longestWait, now - last);
+      last = now;
+    }, 20);
+  });
+  await tab.press(...bigClick.spot);
+  await tab.tab.waitForSelector("#busy:not([hidden])", { timeout: 5000 });
+  assert.match(await tab.text("#busy-text"), /growing/);
+  await tab.settle(120000);
+  const longest = await tab.tab.evaluate(() => (clearInterval(window.ticker), window.longestWait));
+  assert.ok(longest < 200, `the page's thread waited ${longest.toFixed(0)} ms`);
+  assert.match(await tab.status(), /^364,/);
+  assert.equal(await tab.tab.$eval("#undo", (b) => b.disabled), false);
+  await tab.tab.click("#undo");
+  await tab.move(...bigClick.spot);
+  await tab.tab.mouse.move(2000, 2000);
+  await tab.settle(60000);
+  assert.equal((await tab.status()).split(" ")[0], symbolsBefore);
+  const native = run.render(join(examples, "bush.txt"), ["--grow", "8", "--pointer", bigClick.spot.join(",")]);
+  assert.equal(firstDifference(await tab.indices(), native), null);
+  assert.notEqual(firstDifference(before, native), null, "the pointer shows");
+  await tab.tab.close();
+});
+
+test("Cancel of a long click leaves the plant as it was", async () => {
+  const tab = await run.open(bigClick.fragment);
+  await tab.move(...bigClick.spot);
+  await tab.settle();
+  const before = await tab.indices();
+  const status = await tab.status();
+  await tab.press(...bigClick.spot);
+  await tab.tab.waitForSelector("#busy:not([hidden])", { timeout: 5000 });
+  await tab.tab.click("#cancel");
+  await tab.settle(60000);
+  assert.equal(firstDifference(await tab.indices(), run.render(join(examples, "bush.txt"), ["--grow", "8"])), null);
+  assert.notEqual(firstDifference(before, await tab.indices()), null, "the new worker has no pointer yet");
+  assert.equal((await tab.status()).split(" ")[0], status.split(" ")[0]);
+  assert.match(await tab.text("#message"), /Cancelled/);
+  await tab.tab.close();
+});
+
+test("the address: a reload reopens the plant, a new fragment opens, Back goes back", async () => {
+  const tab = await run.open("#example=fractal-plant&grow=2");
+  await tab.press(255, 480);
+  await tab.settle();
+  const address = await tab.tab.evaluate(() => location.hash);
+  assert.match(address, /^#text=.*&grow=2&clicks=255,480$/);
+  const clicked = run.render(join(examples, "fractal-plant.txt"), ["--grow", "2", "--click", "255,480"]);
+  await tab.tab.reload();
+  await tab.tab.waitForSelector("#sprout[data-ready]");
+  assert.equal(firstDifference(await tab.indices(), clicked), null, "reload");
+
+  await tab.tab.evaluate(() => (location.hash = "#example=palm&grow=1"));
+  await pause(100);
+  await tab.settle();
+  assert.equal(firstDifference(await tab.indices(), run.render(join(examples, "palm.txt"), ["--grow", "1"])), null, "new fragment");
+  await tab.tab.evaluate(() => history.back());
+  await pause(100);
+  await tab.settle();
+  assert.equal(firstDifference(await tab.indices(), clicked), null, "Back");
+  await tab.tab.close();
+});
+
+test("the menu says (own text) for an edit, and choosing an example opens it", async () => {
+  const tab = await run.open();
+  const menu = () => tab.tab.$eval("#examples", (m) => m.selectedOptions[0].textContent);
+  await tab.tab.select("#examples", "weed");
+  await tab.settle();
+  assert.equal(await menu(), "weed");
+  await tab.type("#editor", "{}a+a");
+  await tab.tab.waitForFunction(() => document.getElementById("status").textContent.startsWith("5 symbols"));
+  assert.equal(await menu(), "(own text)");
+  await tab.tab.select("#examples", "weed");
+  await tab.settle();
+  assert.equal(await menu(), "weed");
+  assert.equal(firstDifference(await tab.indices(), run.render(join(examples, "weed.txt"), [])), null);
+  await tab.tab.close();
+});
+
+test("a dropped picture is refused with a message and nothing replaced", async () => {
+  const tab = await run.open("#example=palm");
+  const palm = await tab.indices();
+  const editor = await tab.text("#editor");
+  await tab.tab.evaluate(() => {
+    const data = new DataTransfer();
+    const png = new Uint8Array([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13, 0x49, 0x48, 0x44, 0x52]);
+    data.items.add(new File([png], "photo.png", { type: "image/png" }));
+    document.body.dispatchEvent(new DragEvent("drop", { dataTransfer: data, bubbles: true, cancelable: true }));
+  });
+  await tab.tab.waitForFunction(() => document.getElementById("message").textContent !== "");
+  assert.match(await tab.text("#message"), /photo\.png is not a text file/);
+  assert.equal(firstDifference(await tab.indices(), palm), null);
+  assert.equal(await tab.text("#editor"), editor);
+  assert.equal(await tab.tab.$eval("#undo", (b) => b.disabled), true);
+  await tab.tab.close();
+});
