@@ -9,7 +9,7 @@ set(exported
   sprout_source_size sprout_history_bytes sprout_step_grown sprout_saved_file
   sprout_saved_file_size sprout_open_example sprout_message sprout_share sprout_command
   sprout_check sprout_open_plant sprout_history_dropped sprout_share_size
-  sprout_recipe sprout_palette malloc free)
+  sprout_recipe sprout_palette sprout_picture_without_pointer malloc free)
 list(TRANSFORM exported PREPEND "_")
 string(REPLACE ";" "," exported "${exported}")
 
@@ -53,9 +53,16 @@ file(WRITE ${CMAKE_BINARY_DIR}/examples.json.in
   "{\"default\": \"${default_example}\", \"examples\": [${example_names}]}\n")
 configure_file(${CMAKE_BINARY_DIR}/examples.json.in ${site_dir}/examples.json COPYONLY)
 
+# The deflate that writes saved PNGs byte for byte as zlib does, from the
+# browser tests' locked node packages (scripts/install-deps web).
+set(deflate_script ${PROJECT_SOURCE_DIR}/tests/web/node_modules/pako/dist/pako_deflate.min.js)
+if(NOT EXISTS ${deflate_script})
+  message(FATAL_ERROR "${deflate_script} is missing: run scripts/install-deps web")
+endif()
+
 file(GLOB page_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/site/*)
 set(copied)
-foreach(file ${page_files} ${example_files})
+foreach(file ${page_files} ${deflate_script} ${example_files})
   get_filename_component(name ${file} NAME)
   if(file IN_LIST example_files)
     set(target_file ${site_dir}/examples/${name})

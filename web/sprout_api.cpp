@@ -196,6 +196,10 @@ const unsigned char* sprout_picture(sprout_session* s) {
     return guarded(s, nullptr, [&] { return s->session.picture(); });
 }
 
+const unsigned char* sprout_picture_without_pointer(sprout_session* s) {
+    return guarded(s, nullptr, [&] { return s->session.pictureWithoutPointer(); });
+}
+
 double sprout_selection(sprout_session* s) {
     return guarded(s, 0, [&] { return static_cast<double>(s->session.selection()); });
 }

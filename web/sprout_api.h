@@ -62,6 +62,9 @@ int sprout_can_redo(const sprout_session* s);
 int sprout_stale(const sprout_session* s);
 // The picture, drawn first if anything changed; null when out of memory.
 const unsigned char* sprout_picture(sprout_session* s);
+// The picture as saved: no pointer circle, no highlight. The next
+// sprout_picture draws the frame again.
+const unsigned char* sprout_picture_without_pointer(sprout_session* s);
 // The selection of the picture, 0 when nothing is under the pointer.
 double sprout_selection(sprout_session* s);
 // Symbols a click at the selection would give; -1 without a selection, -2

@@ -137,6 +137,12 @@ const std::uint8_t* webSession::picture() {
     return frame.pixels();
 }
 
+const std::uint8_t* webSession::pictureWithoutPointer() {
+    frame.drawWithoutPointer(text());
+    stale = true;
+    return frame.pixels();
+}
+
 std::size_t webSession::selection() {
     picture();
     return shownSelection;

@@ -58,6 +58,9 @@ class webSession {
     // Draws only when something changed since the last picture.
     const std::uint8_t* picture();
     bool pictureStale() const { return stale; }
+    // The picture without the pointer circle and the highlight, as a saved
+    // picture has it; the next picture() draws the frame again.
+    const std::uint8_t* pictureWithoutPointer();
     std::size_t selection();
 
     // Exact, by the rewrite itself, where that is cheap: a text of at most

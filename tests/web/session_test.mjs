@@ -4,13 +4,14 @@
 // line and a huge file. Run: node session_test.mjs --site DIR --render FILE
 import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
+import { execFileSync } from "node:child_process";
+import { readFileSync } from "node:fs";
 import { join } from "node:path";
 
 import {
   commandLine,
   firstDifference,
   generator,
-  indicesOfPngFile,
   spotOnPlant,
   startBrowser,
 } from "./support.mjs";
@@ -75,16 +76,30 @@ test("the share link reopens the plant, and its command line renders the canvas 
   await tab.tab.close();
 });
 
-test("the saved text opens in sprout-render as the canvas shows it, and the saved PNG is the canvas", async () => {
+test("the saved text opens in sprout-render as the canvas shows it; the saved PNG is sprout-render's, byte for byte", async () => {
   const tab = await openSaving("#example=bush&grow=2");
-  await pressOnPlant(tab, 2, 3);
+  const clicks = await pressOnPlant(tab, 2, 3);
   await tab.move(255, 470);
   const canvas = await tab.indices();
   const text = run.file("saved.txt", await tab.saveBy("#save-text", "bush-grown.txt"));
   assert.equal(firstDifference(run.render(text, ["--pointer", "255,470"]), canvas), null);
 
-  await tab.saveBy("#save-png", "bush.png");
-  assert.equal(firstDifference(indicesOfPngFile(join(tab.downloads, "bush.png")), canvas), null);
+  // Without the pointer, as sprout-render writes the same steps.
+  const saved = await tab.saveBy("#save-png", "bush.png");
+  const native = join(run.scratch, "native-bush.png");
+  execFileSync(options.render, [join(examples, "bush.txt"), native, "--grow", "2", ...clicks]);
+  assert.ok(Buffer.compare(saved, readFileSync(native)) === 0, "the same bytes");
+  assert.equal(firstDifference(await tab.indices(), canvas), null, "the canvas keeps its pointer");
+  await tab.tab.close();
+});
+
+test("a saved PNG of many IDAT chunks is sprout-render's too", async () => {
+  const tab = await openSaving("#example=bush&grow=5");
+  const saved = await tab.saveBy("#save-png", "bush.png");
+  const native = join(run.scratch, "native-fractal.png");
+  execFileSync(options.render, [join(examples, "bush.txt"), native, "--grow", "5"]);
+  assert.ok(saved.length > 2 * 8192, `${saved.length} bytes`);
+  assert.ok(Buffer.compare(saved, readFileSync(native)) === 0, "the same bytes");
   await tab.tab.close();
 });
 

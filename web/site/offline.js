@@ -11,6 +11,8 @@ const siteFiles = [
   "sprout.js",
   "sprout.wasm",
   "favicon.png",
+  "pako_deflate.min.js",
+  "indexed_png.js",
   "examples.json",
 ];
 

@@ -27,8 +27,9 @@ const page = {
   frameRequested: false,
   drawCount: 0,
   state: null,
-  // The plant as the core last confirmed it, to open again in a new worker.
-  plant: { source: new Uint8Array(), recipe: "text=" },
+  // The plant as the core last confirmed it, to open again in a new worker;
+  // null until the first one opened.
+  plant: null,
   examples: [],
   exampleBytes: new Map(),
   defaultExample: "",
@@ -149,6 +150,8 @@ async function cancelBusy() {
   page.core.stop();
   hideBusy();
   await startCore();
+  // Cancelled before any plant opened, the opener goes on to the default.
+  if (!page.plant) return;
   const reply = await page.core.ask("reopen", { ...page.plant }, "opening the plant again…");
   if (reply.cancelled) return;
   showMessage("Cancelled: the plant is as it was; undo starts again from here.");
@@ -185,7 +188,7 @@ function afterStep(step) {
   page.clickSymbols = null;
   page.grown = step.grown;
   if (step.source) {
-    page.plant.source = step.source;
+    page.plant = { source: step.source, recipe: step.recipe };
     page.example = exampleOfSource(step.source);
   }
   page.plant.recipe = step.recipe;
@@ -621,8 +624,9 @@ function listenToCommands() {
     const reply = await page.core.ask("savedText", {}, "writing the text…");
     if (reply.file) download(new Blob([reply.file]), `${page.name}${page.grown ? "-grown" : ""}.txt`);
   });
-  $("save-png").addEventListener("click", () => {
-    $("sprout").toBlob((blob) => download(blob, `${page.name}.png`), "image/png");
+  $("save-png").addEventListener("click", async () => {
+    const reply = await page.core.ask("png", {}, "writing the picture…");
+    if (reply.file) download(new Blob([reply.file], { type: "image/png" }), `${page.name}.png`);
   });
   $("save-original").addEventListener("click", async () => {
     const reply = await page.core.ask("source", {}, "writing the text…");

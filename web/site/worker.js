@@ -3,13 +3,13 @@
 // one reply for it: what the step or move left (the numbers the page shows,
 // the picture when it was drawn anew) and, after a change of the text, what
 // the editor, the check and the share link show.
-importScripts("sprout.js");
+importScripts("sprout.js", "pako_deflate.min.js", "indexed_png.js");
 
 const size = 512;
 const editorLimit = 1 << 20; // longer texts are saved rather than edited in place
 const linkLimit = 1 << 16; // longer links are saved as files rather than put in the address
 
-const core = { wasm: null, session: 0, names: { program: 0, picture: 0 }, sourceSent: null };
+const core = { wasm: null, session: 0, palette: null, names: { program: 0, picture: 0 }, sourceSent: null };
 
 const api = (name, ...args) => core.wasm["_sprout_" + name](core.session, ...args);
 const heap = () => core.wasm.HEAPU8;
@@ -91,6 +91,10 @@ const requests = {
     return at ? { file: bytesAt(at, api("saved_file_size")) } : { failed: true };
   },
   source: () => ({ file: bytesAt(api("source"), api("source_size")) }),
+  png() {
+    const at = api("picture_without_pointer");
+    return at ? { file: indexedPng(heap().subarray(at, at + size * size), size, size, core.palette) } : { failed: true };
+  },
   share() {
     const at = api("share");
     return at ? { link: zeroTerminated(at) } : { failed: true };
@@ -177,7 +181,8 @@ const ready = createSprout().then((wasm) => {
   core.wasm = wasm;
   core.session = wasm._sprout_new();
   if (!core.session) throw new Error(outOfMemory);
-  const palette = bytesAt(wasm._sprout_palette(core.session), 3 * 256);
+  core.palette = bytesAt(wasm._sprout_palette(core.session), 3 * 256);
+  const palette = core.palette.slice();
   postMessage({ id: 0, palette }, [palette.buffer]);
 });
 
