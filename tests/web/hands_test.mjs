@@ -241,3 +241,50 @@ test("a dropped picture is refused with a message and nothing replaced", async (
   assert.equal(await tab.tab.$eval("#undo", (b) => b.disabled), true);
   await tab.tab.close();
 });
+
+// A tab whose page has not opened its plant yet.
+async function openNotReady(fragment) {
+  const tab = await run.browser.newPage();
+  await tab.goto(`${run.base}?slow=${Date.now()}${fragment}`);
+  await tab.waitForSelector("#busy:not([hidden])", { timeout: 10000 });
+  return tab;
+}
+
+test("a link that grows for long shows it, and Cancel opens the default example instead", async () => {
+  // {a:ab;}a grown 100,000 times: each generation a pass over a text one longer.
+  const tab = await openNotReady("#text=%7Ba%3Aab%3B%7Da&grow=100000");
+  assert.match(await tab.$eval("#busy-text", (b) => b.textContent), /growing/);
+  await tab.click("#cancel");
+  await tab.waitForSelector("#sprout[data-ready]", { timeout: 20000 });
+  await tab.waitForSelector("#sprout[data-idle]", { timeout: 20000 });
+  assert.notEqual(await tab.$eval("#examples", (m) => m.value), "");
+  assert.match(await tab.$eval("#message", (m) => m.textContent), /Cancelled: the link's plant was not opened/);
+  await tab.close();
+});
+
+test("a 50 MB file opens with the page answering throughout, and its link is offered as a file", async () => {
+  const line = `{a:a[+a];}${"[+a-a]".repeat(1000)}\n`;
+  const big = run.file("big.txt", line.repeat(Math.ceil((50 << 20) / line.length)));
+  const tab = await run.open("#example=palm");
+  await tab.tab.evaluate(() => {
+    window.longestWait = 0;
+    let last = performance.now();
+    window.ticker = setInterval(() => {
+      const now = performance.now();
+      window.longestWait = Math.max(window.longestWait, now - last);
+      last = now;
+    }, 20);
+  });
+  const [chooser] = await Promise.all([tab.tab.waitForFileChooser(), tab.tab.click("#open-file")]);
+  await chooser.accept([big]);
+  await tab.tab.waitForFunction(() => /too long to edit/.test(document.getElementById("editor-note").textContent), {
+    timeout: 60000,
+  });
+  await tab.settle(60000);
+  const longest = await tab.tab.evaluate(() => (clearInterval(window.ticker), window.longestWait));
+  assert.ok(longest < 300, `the page's thread waited ${longest.toFixed(0)} ms`);
+  assert.match(await tab.status(), /^[\d,]{10} symbols/);
+  assert.match(await tab.text("#share-link"), /characters: too long for an address/);
+  assert.equal(await tab.tab.evaluate(() => location.hash), "");
+  await tab.tab.close();
+});

@@ -147,6 +147,7 @@ function paletteColours(rgb) {
 // A long request is cancelled by starting a new worker with the plant as it
 // was before it; the undo history starts afresh there.
 async function cancelBusy() {
+  if (!page.plant) showMessage("Cancelled: the link's plant was not opened.");
   page.core.stop();
   hideBusy();
   await startCore();
