@@ -239,6 +239,28 @@ TEST(WebApi, PlantReopensFromItsSourceAndRecipe) {
     EXPECT_EQ(std::string(sprout_share(again.s)), std::string(sprout_share(page.s)));
 }
 
+TEST(WebApi, GrowAllIsOneMoreGenerationOfTheLinkUntilTheFirstClick) {
+    session page;
+    ASSERT_EQ(page.openFragment("text=%7Ba%3Aa%5B%2Ba%5D%3B%7Da&grow=2"), 1);
+    ASSERT_EQ(sprout_grow_all(page.s), 1);
+    reference grown("{a:a[+a];}a", 3);
+    EXPECT_EQ(page.text(), grown.line);
+    EXPECT_STREQ(sprout_share(page.s), "text=%7Ba%3Aa%5B%2Ba%5D%3B%7Da&grow=3");
+    ASSERT_EQ(sprout_undo(page.s), 1);
+    EXPECT_EQ(page.text(), reference("{a:a[+a];}a", 2).line);
+
+    sprout_move(page.s, 255, 501);
+    ASSERT_EQ(sprout_press(page.s), 1);
+    EXPECT_EQ(sprout_can_grow_all(page.s), 0);
+    const std::string clicked = page.text();
+    EXPECT_EQ(sprout_grow_all(page.s), 0);
+    EXPECT_EQ(page.text(), clicked);
+
+    page.open("{a:b;}b");
+    EXPECT_EQ(sprout_grow_all(page.s), 0) << "a text that settled grows no step";
+    EXPECT_EQ(sprout_can_redo(page.s), 0);
+}
+
 TEST(WebApi, UndoAndRedoWalkClicksAndOpens) {
     session page;
     page.open("{a:aa;}a");

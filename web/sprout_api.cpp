@@ -172,6 +172,25 @@ int sprout_press(sprout_session* s) {
     });
 }
 
+int sprout_grow_all(sprout_session* s) {
+    return guarded(s, 3, [&] {
+        const pressOutcome outcome = s->session.growAll();
+        s->message = s->session.refusal();
+        switch (outcome) {
+        case pressOutcome::grown:
+            return 1;
+        case pressOutcome::refused:
+            return 2;
+        default:
+            return 0;
+        }
+    });
+}
+
+int sprout_can_grow_all(const sprout_session* s) {
+    return s->session.canGrowAll() ? 1 : 0;
+}
+
 int sprout_undo(sprout_session* s) {
     s->message.clear();
     return s->session.undo() ? 1 : 0;

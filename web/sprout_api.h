@@ -53,6 +53,11 @@ void sprout_move(sprout_session* s, int x, int y);
 // 0 nothing selected or nothing changed, 1 the text grew, 2 the rewrite was
 // refused (sprout_message says so), 3 out of memory.
 int sprout_press(sprout_session* s);
+// One generation of the whole string as a new step, as sprout-render's
+// --grow; the outcomes of sprout_press. Only before the step's first click
+// (sprout_can_grow_all), since sprout-render grows before it clicks.
+int sprout_grow_all(sprout_session* s);
+int sprout_can_grow_all(const sprout_session* s);
 int sprout_undo(sprout_session* s);
 int sprout_redo(sprout_session* s);
 int sprout_can_undo(const sprout_session* s);

@@ -179,6 +179,26 @@ pressOutcome webSession::pushClick(std::string line) {
     return pressOutcome::grown;
 }
 
+pressOutcome webSession::growAll() {
+    lastRefusal.clear();
+    if (!canGrowAll()) {
+        return pressOutcome::nothingSelected;
+    }
+    const programStep& now = history.current();
+    std::string line = now.line;
+    std::ostringstream complaints;
+    growWholeString(line, 1, pageName, complaints);
+    lastRefusal = complaints.str();
+    if (!lastRefusal.empty()) {
+        return pressOutcome::refused;
+    }
+    if (line == now.line) {
+        return pressOutcome::unchanged;
+    }
+    pushStep(programStep{now.source, now.grow + 1, {}, std::move(line)});
+    return pressOutcome::grown;
+}
+
 bool webSession::undo() {
     if (!history.canUndo()) {
         return false;

@@ -50,6 +50,13 @@ class webSession {
     // first when it is not up to date. A change is a new step.
     pressOutcome press();
 
+    // One generation of the whole string, as sprout-render's --grow 1, as a
+    // new step. Only before the first click: sprout-render grows before it
+    // clicks, whatever the order of its options, so a link could not say a
+    // growth after a click.
+    pressOutcome growAll();
+    bool canGrowAll() const { return history.current().clicks.empty(); }
+
     bool undo();
     bool redo();
     bool canUndo() const { return history.canUndo(); }

@@ -4,6 +4,7 @@
 // Run: node hands_test.mjs --site DIR --render FILE
 import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
+import { readFileSync } from "node:fs";
 import { join } from "node:path";
 
 import { commandLine, firstDifference, startBrowser } from "./support.mjs";
@@ -220,7 +221,8 @@ test("the menu says (own text) for an edit, and choosing an example opens it", a
   await tab.tab.select("#examples", "weed");
   await tab.settle();
   assert.equal(await menu(), "weed");
-  assert.equal(firstDifference(await tab.indices(), run.render(join(examples, "weed.txt"), [])), null);
+  const level = JSON.parse(readFileSync(join(options.site, "examples.json"), "utf8")).grow.weed;
+  assert.equal(firstDifference(await tab.indices(), run.render(join(examples, "weed.txt"), ["--grow", String(level)])), null);
   await tab.tab.close();
 });
 
@@ -286,5 +288,47 @@ test("a 50 MB file opens with the page answering throughout, and its link is off
   assert.match(await tab.status(), /^[\d,]{10} symbols/);
   assert.match(await tab.text("#share-link"), /characters: too long for an address/);
   assert.equal(await tab.tab.evaluate(() => location.hash), "");
+  await tab.tab.close();
+});
+
+test("Grow all is one generation, undoable, in the link and the command line; until the first click", async () => {
+  const tab = await run.open("#example=bush&grow=2");
+  await tab.tab.click("#grow-all");
+  await tab.settle();
+  const grown = run.render(join(examples, "bush.txt"), ["--grow", "3"]);
+  assert.equal(firstDifference(await tab.indices(), grown), null);
+  assert.match(await tab.tab.evaluate(() => location.hash), /&grow=3$/);
+  assert.deepEqual((await tab.text("#share-command")).split(" ").slice(3), ["--grow", "3"]);
+  await tab.tab.click("#undo");
+  await tab.settle();
+  assert.equal(firstDifference(await tab.indices(), run.render(join(examples, "bush.txt"), ["--grow", "2"])), null);
+  await tab.press(255, 501);
+  await tab.settle();
+  assert.equal(await tab.tab.$eval("#grow-all", (b) => b.disabled), true, "sprout-render grows before it clicks");
+  await tab.tab.close();
+});
+
+test("Show tips marks tips above the canvas, never in its pixels; zoom 2x keeps the pointer exact", async () => {
+  const tab = await run.open("#example=fractal-plant&grow=3");
+  const plain = await tab.indices();
+  await tab.tab.click("#show-tips");
+  await tab.settle();
+  const marks = await tab.tab.$eval("#tips", (overlay) => {
+    const data = overlay.getContext("2d").getImageData(0, 0, 512, 512).data;
+    let marked = 0;
+    for (let i = 3; i < data.length; i += 4) if (data[i] !== 0) ++marked;
+    return marked;
+  });
+  assert.ok(marks > 100, `${marks} marked pixels`);
+  assert.equal(firstDifference(await tab.indices(), plain), null);
+
+  await tab.tab.select("#zoom", "2");
+  const box = await tab.canvasBox();
+  assert.equal(box.width, 1024);
+  // A spot that stays inside the 1024 x 768 viewport at 2x.
+  await tab.move(250, 300);
+  await tab.settle();
+  const native = run.render(join(examples, "fractal-plant.txt"), ["--grow", "3", "--pointer", "250,300"]);
+  assert.equal(firstDifference(await tab.indices(), native), null);
   await tab.tab.close();
 });

@@ -29,6 +29,11 @@ function linkText(bytes) {
   return out;
 }
 
+// The generation an example opens at, as the site lists it.
+function levelOf(name) {
+  return JSON.parse(readFileSync(join(options.site, "examples.json"), "utf8")).grow[name] ?? 0;
+}
+
 function exampleOfScriptsRun() {
   const script = readFileSync(new URL("../../scripts/run", import.meta.url), "utf8");
   return script.match(/examples\/([A-Za-z0-9_-]+)\.txt/)[1];
@@ -59,10 +64,11 @@ test("the canvas: 2D, 512 x 512, shown at 512 CSS pixels at 1024 x 768, pixelate
   await tab.tab.close();
 });
 
-test("without a fragment the page opens the example that scripts/run opens", async () => {
+test("without a fragment the page opens the example that scripts/run opens, grown to its listed stage", async () => {
   const name = exampleOfScriptsRun();
+  assert.ok(levelOf(name) > 0);
   const tab = await run.open();
-  const native = run.render(join(examples, `${name}.txt`), []);
+  const native = run.render(join(examples, `${name}.txt`), ["--grow", String(levelOf(name))]);
   assert.equal(firstDifference(await tab.indices(), native), null);
   assert.equal(await tab.text("#examples"), name);
   await tab.tab.close();
@@ -98,7 +104,8 @@ test("a link that cannot be read says why and opens the default example", async 
     const tab = await run.open(fragment);
     const message = await tab.text("#message");
     assert.match(message, /link|example/, fragment);
-    const native = run.render(join(examples, `${exampleOfScriptsRun()}.txt`), []);
+    const name = exampleOfScriptsRun();
+    const native = run.render(join(examples, `${name}.txt`), ["--grow", String(levelOf(name))]);
     assert.equal(firstDifference(await tab.indices(), native), null, fragment);
     await tab.tab.close();
   }

@@ -24,6 +24,7 @@ const page = {
   context: null,
   colours: null,
   picture: null,
+  lastIndices: null,
   frameRequested: false,
   drawCount: 0,
   state: null,
@@ -31,6 +32,8 @@ const page = {
   // null until the first one opened.
   plant: null,
   examples: [],
+  levels: {},
+  tips: false,
   exampleBytes: new Map(),
   defaultExample: "",
   // What files are named after, and the menu's choice.
@@ -180,6 +183,7 @@ function afterReply(reply) {
   if (page.state) {
     $("undo").disabled = !page.state.canUndo;
     $("redo").disabled = !page.state.canRedo;
+    $("grow-all").disabled = !page.state.canGrowAll;
     $("share-command").value = page.state.command;
     showStatus();
   }
@@ -193,8 +197,8 @@ function afterStep(step) {
     page.example = exampleOfSource(step.source);
   }
   page.plant.recipe = step.recipe;
-  // An example clicked, grown or edited is text of one's own.
-  $("examples").value = page.example && step.recipe === "text=" ? page.example : "";
+  // An example clicked, grown further or edited is text of one's own.
+  $("examples").value = page.example && step.recipe === openingRecipe(page.example) ? page.example : "";
   showEditorText(step.editor);
   const check = $("check");
   check.textContent = step.check;
@@ -205,6 +209,9 @@ function afterStep(step) {
   history.hidden = dropped === 0;
   history.textContent = `Undo dropped the ${count(dropped)} oldest ${dropped === 1 ? "step" : "steps"} to keep within its memory.`;
 }
+
+const levelOf = (name) => page.levels[name] ?? 0;
+const openingRecipe = (name) => (levelOf(name) ? `text=&grow=${levelOf(name)}` : "text=");
 
 function exampleOfSource(source) {
   for (const [name, bytes] of page.exampleBytes) {
@@ -287,13 +294,62 @@ function drawFrame() {
   if (!page.picture || !page.colours) return showIdle();
   const indices = page.picture;
   page.picture = null;
+  page.lastIndices = indices;
   const out = new Uint32Array(page.image.data.buffer);
   const colours = page.colours;
   for (let i = 0; i < out.length; ++i) out[i] = colours[indices[i]];
   page.context.putImageData(page.image, 0, 0);
+  if (page.tips) drawTips(indices);
   ++page.drawCount;
   $("sprout").dataset.drawn = String(page.drawCount);
   showIdle();
+}
+
+// The tips marked on an overlay above the canvas, never in the picture: the
+// ends of the drawn strokes, pixels of the plant with one drawn neighbour.
+function tipsOf(indices) {
+  const drawn = (i) => indices[i] === 255 || indices[i] === 48;
+  const tips = [];
+  for (let y = 1; y < size - 1; ++y) {
+    for (let x = 1; x < size - 1; ++x) {
+      const i = y * size + x;
+      if (!drawn(i)) continue;
+      let neighbours = 0;
+      for (const d of [-size - 1, -size, -size + 1, -1, 1, size - 1, size, size + 1]) if (drawn(i + d)) ++neighbours;
+      if (neighbours === 1) tips.push([x, y]);
+    }
+  }
+  return tips;
+}
+
+function drawTips(indices) {
+  const overlay = $("tips");
+  const context = overlay.getContext("2d");
+  context.clearRect(0, 0, size, size);
+  if (!page.tips) return;
+  context.strokeStyle = "#ffd54a";
+  context.lineWidth = 1;
+  for (const [x, y] of tipsOf(indices)) {
+    context.beginPath();
+    context.arc(x + 0.5, y + 0.5, 4, 0, 2 * Math.PI);
+    context.stroke();
+  }
+}
+
+function showTips(on) {
+  page.tips = on;
+  $("tips").hidden = !on;
+  $("show-tips").setAttribute("aria-pressed", String(on));
+  if (page.lastIndices) drawTips(page.lastIndices);
+}
+
+// Whole-number zoom keeps every picture pixel a square of screen pixels.
+function zoomTo(factor) {
+  for (const canvas of [$("sprout"), $("tips")]) {
+    canvas.style.width = factor === 1 ? "" : `${size * factor}px`;
+    canvas.style.maxWidth = factor === 1 ? "" : "none";
+  }
+  $("sprout").closest(".frame").classList.toggle("zoomed", factor !== 1);
 }
 
 // --- the status line ----------------------------------------------------------
@@ -375,10 +431,12 @@ async function fetchExample(name) {
   return bytes;
 }
 
+// An example opens grown to the stage it is listed with, as its link says.
 async function openExample(name) {
-  const bytes = await fetchExample(name);
+  await fetchExample(name);
   await setName(name);
-  await openBytes(bytes);
+  const level = levelOf(name);
+  await page.core.ask("fragment", { fragment: `example=${name}${level ? `&grow=${level}` : ""}` }, "growing the example…");
 }
 
 async function openFragment(fragment) {
@@ -639,6 +697,12 @@ function listenToCommands() {
     if (reply.link) download(new Blob([`${location.origin}${location.pathname}#${reply.link}\n`]), `${page.name}-link.txt`);
   });
   $("copy-command").addEventListener("click", () => copyText($("share-command"), $("copy-command")));
+  $("grow-all").addEventListener("click", () => {
+    flushEdit();
+    page.core.ask("growAll", {}, "growing the whole plant…");
+  });
+  $("show-tips").addEventListener("click", () => showTips(!page.tips));
+  $("zoom").addEventListener("change", () => zoomTo(Number($("zoom").value)));
   $("undo").addEventListener("click", undo);
   $("redo").addEventListener("click", redo);
   $("cancel").addEventListener("click", cancelBusy);
@@ -687,6 +751,7 @@ async function start() {
   const listing = await (await fetch("examples.json")).json();
   page.examples = listing.examples;
   page.defaultExample = listing.default;
+  page.levels = listing.grow ?? {};
   const canvas = $("sprout");
   page.context = canvas.getContext("2d", { alpha: false });
   page.image = page.context.createImageData(size, size);

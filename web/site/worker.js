@@ -78,6 +78,10 @@ const requests = {
     const outcome = api("press");
     return { stepped: outcome === 1, refused: outcome === 2 };
   },
+  growAll() {
+    const outcome = api("grow_all");
+    return { stepped: outcome === 1, refused: outcome === 2 };
+  },
   undo: () => ({ stepped: api("undo") === 1 }),
   redo: () => ({ stepped: api("redo") === 1 }),
   preview: () => ({ clickSymbols: api("click_symbols") }),
@@ -131,6 +135,7 @@ function state() {
     segment: segmentOf(selection),
     canUndo: api("can_undo") === 1,
     canRedo: api("can_redo") === 1,
+    canGrowAll: api("can_grow_all") === 1,
     historyDropped: api("history_dropped"),
     command: zeroTerminated(api("command", core.names.program, core.names.picture)),
   };
@@ -164,7 +169,7 @@ function pictureIfStale() {
 }
 
 // Requests after which the message line shows what the core said.
-const telling = new Set(["open", "fragment", "reopen", "press", "undo", "redo"]);
+const telling = new Set(["open", "fragment", "reopen", "press", "growAll", "undo", "redo"]);
 
 async function answer({ id, request, ...args }) {
   const reply = { id, ...(await requests[request](args)) };
