@@ -71,14 +71,18 @@ configure_file(${CMAKE_BINARY_DIR}/examples.json.in ${site_dir}/examples.json CO
 
 # The deflate that writes saved PNGs byte for byte as zlib does, from the
 # browser tests' locked node packages (scripts/install-deps web).
+# And the GIF writer of saved animations.
 set(deflate_script ${PROJECT_SOURCE_DIR}/tests/web/node_modules/pako/dist/pako_deflate.min.js)
-if(NOT EXISTS ${deflate_script})
-  message(FATAL_ERROR "${deflate_script} is missing: run scripts/install-deps web")
-endif()
+set(gif_script ${PROJECT_SOURCE_DIR}/tests/web/node_modules/omggif/omggif.js)
+foreach(script ${deflate_script} ${gif_script})
+  if(NOT EXISTS ${script})
+    message(FATAL_ERROR "${script} is missing: run scripts/install-deps web")
+  endif()
+endforeach()
 
 file(GLOB page_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/site/*)
 set(copied)
-foreach(file ${page_files} ${deflate_script} ${example_files})
+foreach(file ${page_files} ${deflate_script} ${gif_script} ${example_files})
   get_filename_component(name ${file} NAME)
   if(file IN_LIST example_files)
     set(target_file ${site_dir}/examples/${name})

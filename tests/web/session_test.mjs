@@ -8,13 +8,18 @@ import { execFileSync } from "node:child_process";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 
+import { createRequire } from "node:module";
+
 import {
   commandLine,
   firstDifference,
   generator,
+  indicesOfRgba,
   spotOnPlant,
   startBrowser,
 } from "./support.mjs";
+
+const { GifReader } = createRequire(import.meta.url)("omggif");
 
 const options = commandLine();
 const examples = join(options.site, "examples");
@@ -100,6 +105,37 @@ test("a saved PNG of many IDAT chunks is sprout-render's too", async () => {
   execFileSync(options.render, [join(examples, "bush.txt"), native, "--grow", "5"]);
   assert.ok(saved.length > 2 * 8192, `${saved.length} bytes`);
   assert.ok(Buffer.compare(saved, readFileSync(native)) === 0, "the same bytes");
+  await tab.tab.close();
+});
+
+// Every frame of a GIF as palette indices, with its delay.
+function gifFrames(bytes) {
+  const reader = new GifReader(new Uint8Array(bytes));
+  const frames = [];
+  for (let i = 0; i < reader.numFrames(); ++i) {
+    const info = reader.frameInfo(i);
+    const rgba = new Uint8Array(reader.width * reader.height * 4);
+    reader.decodeAndBlitFrameRGBA(i, rgba);
+    // The window palette is one to one, so the colours give back the indices.
+    frames.push({ delay: info.delay, indices: indicesOfRgba(rgba) });
+  }
+  return { frames, loops: reader.loopCount() };
+}
+
+test("Save GIF gives sprout-render's frames for the same steps", async () => {
+  const tab = await openSaving("#example=bush&grow=2");
+  const clicks = await pressOnPlant(tab, 2, 5);
+  const saved = await tab.saveBy("#save-gif", "bush.gif");
+  const native = join(run.scratch, "native-bush.gif");
+  execFileSync(options.render, [join(examples, "bush.txt"), native, "--grow", "2", ...clicks]);
+  const [page, render] = [gifFrames(saved), gifFrames(readFileSync(native))];
+  assert.equal(page.frames.length, 5, "opened, two generations, two clicks");
+  assert.equal(page.frames.length, render.frames.length);
+  assert.equal(page.loops, render.loops);
+  for (const [i, frame] of page.frames.entries()) {
+    assert.equal(frame.delay, render.frames[i].delay, `frame ${i}`);
+    assert.equal(firstDifference(frame.indices, render.frames[i].indices), null, `frame ${i}`);
+  }
   await tab.tab.close();
 });
 

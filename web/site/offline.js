@@ -13,6 +13,7 @@ const siteFiles = [
   "favicon.png",
   "pako_deflate.min.js",
   "indexed_png.js",
+  "omggif.js",
   "examples.json",
 ];
 

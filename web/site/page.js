@@ -687,6 +687,10 @@ function listenToCommands() {
     const reply = await page.core.ask("png", {}, "writing the picture…");
     if (reply.file) download(new Blob([reply.file], { type: "image/png" }), `${page.name}.png`);
   });
+  $("save-gif").addEventListener("click", async () => {
+    const reply = await page.core.ask("gif", {}, "writing the animation…");
+    if (reply.file) download(new Blob([reply.file], { type: "image/gif" }), `${page.name}.gif`);
+  });
   $("save-original").addEventListener("click", async () => {
     const reply = await page.core.ask("source", {}, "writing the text…");
     if (reply.file) download(new Blob([reply.file]), `${page.name}.txt`);

@@ -3,7 +3,7 @@
 // one reply for it: what the step or move left (the numbers the page shows,
 // the picture when it was drawn anew) and, after a change of the text, what
 // the editor, the check and the share link show.
-importScripts("sprout.js", "pako_deflate.min.js", "indexed_png.js");
+importScripts("sprout.js", "pako_deflate.min.js", "indexed_png.js", "omggif.js");
 
 const size = 512;
 const editorLimit = 1 << 20; // longer texts are saved rather than edited in place
@@ -95,6 +95,9 @@ const requests = {
     return at ? { file: bytesAt(at, api("saved_file_size")) } : { failed: true };
   },
   source: () => ({ file: bytesAt(api("source"), api("source_size")) }),
+  gif() {
+    return growthAnimation();
+  },
   png() {
     const at = api("picture_without_pointer");
     return at ? { file: indexedPng(heap().subarray(at, at + size * size), size, size, core.palette) } : { failed: true };
@@ -124,6 +127,54 @@ function segmentOf(selection) {
   let number = 0;
   for (let i = segmentCache.first; i <= selection; ++i) if (text[i] === 0x61) ++number;
   return { number, total: segmentCache.total };
+}
+
+// The plant's growth since it was opened, as sprout-render writes it for the
+// same steps: the text as opened, a frame after each generation that changed
+// it, then one after each click with the pointer there; 500 ms apart,
+// looping. A session of its own replays the steps.
+const mostFrames = 200;
+
+function growthAnimation() {
+  const wasm = core.wasm;
+  const recipe = new URLSearchParams(zeroTerminated(api("recipe")));
+  const grow = Number(recipe.get("grow") ?? 0);
+  const clicks = (recipe.get("clicks") ?? "").split(";").filter(Boolean).map((pair) => pair.split(",").map(Number));
+  const frameCount = Math.min(mostFrames, 1 + Math.min(grow, mostFrames) + clicks.length);
+  const buffer = new Uint8Array(frameCount * size * size * 2 + 4096);
+  const palette = [];
+  for (let i = 0; i < 256; ++i) palette.push((core.palette[3 * i] << 16) | (core.palette[3 * i + 1] << 8) | core.palette[3 * i + 2]);
+  const gif = new GifWriter(buffer, size, size, { palette, loop: 0 });
+  const replay = wasm._sprout_new();
+  if (!replay) return { failed: true };
+  let frames = 0;
+  const add = (at) => {
+    if (!at || frames === mostFrames) return false;
+    gif.addFrame(0, 0, size, size, heap().subarray(at, at + size * size), { delay: 50 });
+    ++frames;
+    return true;
+  };
+  try {
+    const sourceAt = api("source");
+    const sourceLength = api("source_size");
+    const input = wasm._sprout_input(replay, sourceLength);
+    if (!input) return { failed: true };
+    heap().copyWithin(input, sourceAt, sourceAt + sourceLength);
+    if (!wasm._sprout_open(replay, sourceLength) || !add(wasm._sprout_picture_without_pointer(replay))) return { failed: true };
+    for (let generation = 0; generation < grow; ++generation) {
+      if (wasm._sprout_grow_all(replay) !== 1 || !add(wasm._sprout_picture_without_pointer(replay))) break;
+    }
+    for (const [x, y] of clicks) {
+      wasm._sprout_move(replay, x, y);
+      wasm._sprout_press(replay);
+      if (!add(wasm._sprout_picture(replay))) break;
+    }
+  } finally {
+    wasm._sprout_delete(replay);
+  }
+  const file = buffer.slice(0, gif.end());
+  const message = frames === mostFrames ? `The animation keeps its first ${mostFrames} frames.` : "";
+  return { file, message };
 }
 
 // What every reply carries: the numbers the page shows and the command line.
