@@ -3,20 +3,14 @@
 // that are not text. Each plant is checked against sprout-render.
 // Run: node hands_test.mjs --site DIR --render FILE
 import assert from "node:assert/strict";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 
-import { commandLine, firstDifference, startBrowser } from "./support.mjs";
+import { browserSuite, firstDifference } from "./support.mjs";
 
-const options = commandLine();
-const examples = join(options.site, "examples");
-let run;
-
-before(async () => {
-  run = await startBrowser(options);
-});
-after(async () => run.close());
+const suite = browserSuite();
+const { options, examples } = suite;
 
 const presses = (tab) => tab.tab.$eval("#sprout", (canvas) => Number(canvas.dataset.presses ?? 0));
 const pause = (ms) => new Promise((done) => setTimeout(done, ms));
@@ -32,7 +26,7 @@ const wheelTable = [
 
 for (const row of wheelTable) {
   test(`wheel: ${row.name}`, async () => {
-    const tab = await run.open("#example=fractal-plant&grow=2");
+    const tab = await suite.run.open("#example=fractal-plant&grow=2");
     const [x, y] = await tab.at(255, 480);
     await tab.tab.mouse.move(x, y);
     const started = Date.now();
@@ -46,7 +40,7 @@ for (const row of wheelTable) {
 }
 
 test("wheel: line-mode events press, at most once in 150 ms", async () => {
-  const tab = await run.open("#example=fractal-plant&grow=2");
+  const tab = await suite.run.open("#example=fractal-plant&grow=2");
   const [x, y] = await tab.at(255, 480);
   await tab.tab.mouse.move(x, y);
   const lines = (n) =>
@@ -70,7 +64,7 @@ test("wheel: line-mode events press, at most once in 150 ms", async () => {
 });
 
 async function phone(fragment) {
-  return run.open(fragment, (t) =>
+  return suite.run.open(fragment, (t) =>
     t.setViewport({ width: 390, height: 844, deviceScaleFactor: 1, isMobile: true, hasTouch: true }),
   );
 }
@@ -107,14 +101,14 @@ test("touch: a swipe and a pinch press nothing; a tap presses once, where it was
   await tab.settle();
   assert.equal(await presses(tab), 1, "one tap, one press, none from the mouse events after it");
   const spot = `${Math.floor(((tx - box.left) * 512) / box.width)},${Math.floor(((ty - box.top) * 512) / box.height)}`;
-  const native = run.render(join(examples, "fractal-plant.txt"), ["--grow", "2", "--click", spot, "--pointer", spot]);
+  const native = suite.run.render(join(examples, "fractal-plant.txt"), ["--grow", "2", "--click", spot, "--pointer", spot]);
   const text = await tab.status();
   assert.equal(firstDifference(await tab.indices(), native), null, `${spot}: ${text}`);
   await tab.tab.close();
 });
 
 test("keyboard: the canvas takes focus, arrows move the pointer, Enter presses", async () => {
-  const tab = await run.open("#example=fractal-plant&grow=2");
+  const tab = await suite.run.open("#example=fractal-plant&grow=2");
   await tab.tab.focus("#sprout");
   assert.equal(await tab.tab.evaluate(() => document.activeElement.id), "sprout");
   // From the start at the bottom middle, up to the trunk's first segment end.
@@ -124,10 +118,10 @@ test("keyboard: the canvas takes focus, arrows move the pointer, Enter presses",
   await tab.tab.keyboard.up("Shift");
   await tab.settle();
   const spot = "256,498";
-  assert.equal(firstDifference(await tab.indices(), run.render(join(examples, "fractal-plant.txt"), ["--grow", "2", "--pointer", spot])), null, "moved");
+  assert.equal(firstDifference(await tab.indices(), suite.run.render(join(examples, "fractal-plant.txt"), ["--grow", "2", "--pointer", spot])), null, "moved");
   await tab.tab.keyboard.press("Enter");
   await tab.settle();
-  const native = run.render(join(examples, "fractal-plant.txt"), ["--grow", "2", "--click", spot, "--pointer", spot]);
+  const native = suite.run.render(join(examples, "fractal-plant.txt"), ["--grow", "2", "--click", spot, "--pointer", spot]);
   assert.equal(firstDifference(await tab.indices(), native), null, "pressed");
   await tab.tab.close();
 });
@@ -137,7 +131,7 @@ test("keyboard: the canvas takes focus, arrows move the pointer, Enter presses",
 const bigClick = { fragment: "#example=bush&grow=8", spot: [255, 501] };
 
 test("a click past undo's budget leaves the page answering and can be undone", async () => {
-  const tab = await run.open(bigClick.fragment);
+  const tab = await suite.run.open(bigClick.fragment);
   const before = await tab.indices();
   const symbolsBefore = (await tab.status()).split(" ")[0];
   await tab.move(...bigClick.spot);
@@ -164,14 +158,14 @@ test("a click past undo's budget leaves the page answering and can be undone", a
   await tab.tab.mouse.move(2000, 2000);
   await tab.settle(60000);
   assert.equal((await tab.status()).split(" ")[0], symbolsBefore);
-  const native = run.render(join(examples, "bush.txt"), ["--grow", "8", "--pointer", bigClick.spot.join(",")]);
+  const native = suite.run.render(join(examples, "bush.txt"), ["--grow", "8", "--pointer", bigClick.spot.join(",")]);
   assert.equal(firstDifference(await tab.indices(), native), null);
   assert.notEqual(firstDifference(before, native), null, "the pointer shows");
   await tab.tab.close();
 });
 
 test("Cancel of a long click leaves the plant as it was", async () => {
-  const tab = await run.open(bigClick.fragment);
+  const tab = await suite.run.open(bigClick.fragment);
   await tab.move(...bigClick.spot);
   await tab.settle();
   const before = await tab.indices();
@@ -180,7 +174,7 @@ test("Cancel of a long click leaves the plant as it was", async () => {
   await tab.tab.waitForSelector("#busy:not([hidden])", { timeout: 5000 });
   await tab.tab.click("#cancel");
   await tab.settle(60000);
-  assert.equal(firstDifference(await tab.indices(), run.render(join(examples, "bush.txt"), ["--grow", "8"])), null);
+  assert.equal(firstDifference(await tab.indices(), suite.run.render(join(examples, "bush.txt"), ["--grow", "8"])), null);
   assert.notEqual(firstDifference(before, await tab.indices()), null, "the new worker has no pointer yet");
   assert.equal((await tab.status()).split(" ")[0], status.split(" ")[0]);
   assert.match(await tab.text("#message"), /Cancelled/);
@@ -188,12 +182,12 @@ test("Cancel of a long click leaves the plant as it was", async () => {
 });
 
 test("the address: a reload reopens the plant, a new fragment opens, Back goes back", async () => {
-  const tab = await run.open("#example=fractal-plant&grow=2");
+  const tab = await suite.run.open("#example=fractal-plant&grow=2");
   await tab.press(255, 480);
   await tab.settle();
   const address = await tab.tab.evaluate(() => location.hash);
   assert.match(address, /^#text=.*&grow=2&clicks=255,480$/);
-  const clicked = run.render(join(examples, "fractal-plant.txt"), ["--grow", "2", "--click", "255,480"]);
+  const clicked = suite.run.render(join(examples, "fractal-plant.txt"), ["--grow", "2", "--click", "255,480"]);
   await tab.tab.reload();
   await tab.tab.waitForSelector("#sprout[data-ready]");
   assert.equal(firstDifference(await tab.indices(), clicked), null, "reload");
@@ -201,7 +195,7 @@ test("the address: a reload reopens the plant, a new fragment opens, Back goes b
   await tab.tab.evaluate(() => (location.hash = "#example=palm&grow=1"));
   await pause(100);
   await tab.settle();
-  assert.equal(firstDifference(await tab.indices(), run.render(join(examples, "palm.txt"), ["--grow", "1"])), null, "new fragment");
+  assert.equal(firstDifference(await tab.indices(), suite.run.render(join(examples, "palm.txt"), ["--grow", "1"])), null, "new fragment");
   await tab.tab.evaluate(() => history.back());
   await pause(100);
   await tab.settle();
@@ -210,7 +204,7 @@ test("the address: a reload reopens the plant, a new fragment opens, Back goes b
 });
 
 test("the menu says (own text) for an edit, and choosing an example opens it", async () => {
-  const tab = await run.open();
+  const tab = await suite.run.open();
   const menu = () => tab.tab.$eval("#examples", (m) => m.selectedOptions[0].textContent);
   await tab.tab.select("#examples", "weed");
   await tab.settle();
@@ -222,12 +216,12 @@ test("the menu says (own text) for an edit, and choosing an example opens it", a
   await tab.settle();
   assert.equal(await menu(), "weed");
   const level = JSON.parse(readFileSync(join(options.site, "examples.json"), "utf8")).grow.weed;
-  assert.equal(firstDifference(await tab.indices(), run.render(join(examples, "weed.txt"), ["--grow", String(level)])), null);
+  assert.equal(firstDifference(await tab.indices(), suite.run.render(join(examples, "weed.txt"), ["--grow", String(level)])), null);
   await tab.tab.close();
 });
 
 test("a dropped picture is refused with a message and nothing replaced", async () => {
-  const tab = await run.open("#example=palm");
+  const tab = await suite.run.open("#example=palm");
   const palm = await tab.indices();
   const editor = await tab.text("#editor");
   await tab.tab.evaluate(() => {
@@ -246,8 +240,8 @@ test("a dropped picture is refused with a message and nothing replaced", async (
 
 // A tab whose page has not opened its plant yet.
 async function openNotReady(fragment) {
-  const tab = await run.browser.newPage();
-  await tab.goto(`${run.base}?slow=${Date.now()}${fragment}`);
+  const tab = await suite.run.browser.newPage();
+  await tab.goto(`${suite.run.base}?slow=${Date.now()}${fragment}`);
   await tab.waitForSelector("#busy:not([hidden])", { timeout: 10000 });
   return tab;
 }
@@ -266,8 +260,8 @@ test("a link that grows for long shows it, and Cancel opens the default example 
 
 test("a 50 MB file opens with the page answering throughout, and its link is offered as a file", async () => {
   const line = `{a:a[+a];}${"[+a-a]".repeat(1000)}\n`;
-  const big = run.file("big.txt", line.repeat(Math.ceil((50 << 20) / line.length)));
-  const tab = await run.open("#example=palm");
+  const big = suite.run.file("big.txt", line.repeat(Math.ceil((50 << 20) / line.length)));
+  const tab = await suite.run.open("#example=palm");
   await tab.tab.evaluate(() => {
     window.longestWait = 0;
     let last = performance.now();
@@ -292,16 +286,16 @@ test("a 50 MB file opens with the page answering throughout, and its link is off
 });
 
 test("Grow all is one generation, undoable, in the link and the command line; until the first click", async () => {
-  const tab = await run.open("#example=bush&grow=2");
+  const tab = await suite.run.open("#example=bush&grow=2");
   await tab.tab.click("#grow-all");
   await tab.settle();
-  const grown = run.render(join(examples, "bush.txt"), ["--grow", "3"]);
+  const grown = suite.run.render(join(examples, "bush.txt"), ["--grow", "3"]);
   assert.equal(firstDifference(await tab.indices(), grown), null);
   assert.match(await tab.tab.evaluate(() => location.hash), /&grow=3$/);
   assert.deepEqual((await tab.text("#share-command")).split(" ").slice(3), ["--grow", "3"]);
   await tab.tab.click("#undo");
   await tab.settle();
-  assert.equal(firstDifference(await tab.indices(), run.render(join(examples, "bush.txt"), ["--grow", "2"])), null);
+  assert.equal(firstDifference(await tab.indices(), suite.run.render(join(examples, "bush.txt"), ["--grow", "2"])), null);
   await tab.press(255, 501);
   await tab.settle();
   assert.equal(await tab.tab.$eval("#grow-all", (b) => b.disabled), true, "sprout-render grows before it clicks");
@@ -309,7 +303,7 @@ test("Grow all is one generation, undoable, in the link and the command line; un
 });
 
 test("Show tips marks tips above the canvas, never in its pixels; zoom 2x keeps the pointer exact", async () => {
-  const tab = await run.open("#example=fractal-plant&grow=3");
+  const tab = await suite.run.open("#example=fractal-plant&grow=3");
   const plain = await tab.indices();
   await tab.tab.click("#show-tips");
   await tab.settle();
@@ -328,7 +322,7 @@ test("Show tips marks tips above the canvas, never in its pixels; zoom 2x keeps 
   // A spot that stays inside the 1024 x 768 viewport at 2x.
   await tab.move(250, 300);
   await tab.settle();
-  const native = run.render(join(examples, "fractal-plant.txt"), ["--grow", "3", "--pointer", "250,300"]);
+  const native = suite.run.render(join(examples, "fractal-plant.txt"), ["--grow", "3", "--pointer", "250,300"]);
   assert.equal(firstDifference(await tab.indices(), native), null);
   await tab.tab.close();
 });

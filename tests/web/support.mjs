@@ -2,6 +2,7 @@
 // Chromium through puppeteer-core, the page's canvas read back as palette
 // indices, and sprout-render's picture for the same steps.
 //
+//   const suite = browserSuite();              // in a test file: one browser for its tests
 //   const run = await startBrowser(options);   // options from the command line
 //   const tab = await run.open("#example=bush&grow=2");
 //   await tab.move(255, 501); await tab.press(255, 501);
@@ -13,6 +14,7 @@ import { execFileSync } from "node:child_process";
 import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { after, before } from "node:test";
 import { parseArgs } from "node:util";
 import puppeteer from "puppeteer-core";
 
@@ -203,6 +205,19 @@ export function indicesOfPngFile(path) {
     rgba[4 * i + 3] = png.channels === 4 ? png.pixels[4 * i + 3] : 255;
   }
   return indicesOfRgba(rgba);
+}
+
+// What every browser test file sets up: the command line's options, the
+// site's examples folder, and one browser for all its tests, started before
+// the first and closed after the last. `suite.run` is that browser.
+export function browserSuite() {
+  const options = commandLine();
+  const suite = { options, examples: join(options.site, "examples"), run: null };
+  before(async () => {
+    suite.run = await startBrowser(options);
+  });
+  after(async () => suite.run.close());
+  return suite;
 }
 
 export async function startBrowser(options) {
