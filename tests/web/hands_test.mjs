@@ -326,3 +326,26 @@ test("Show tips marks tips above the canvas, never in its pixels; zoom 2x keeps 
   assert.equal(firstDifference(await tab.indices(), native), null);
   await tab.tab.close();
 });
+
+test("Copy says Copied, or selects the text where there is no clipboard; the command line has its own", async () => {
+  const tab = await suite.run.open("#example=palm");
+  const context = suite.run.browser.defaultBrowserContext();
+  await context.overridePermissions(suite.run.base.slice(0, -1), ["clipboard-read", "clipboard-write", "clipboard-sanitized-write"]);
+  // The clipboard is only for the tab in front.
+  await tab.tab.bringToFront();
+  await tab.tab.click("#copy-command");
+  await tab.tab.waitForFunction(() => document.getElementById("copy-command").textContent !== "Copy");
+  assert.equal(await tab.tab.$eval("#copy-command", (b) => b.textContent), "Copied");
+  assert.equal(await tab.tab.evaluate(() => navigator.clipboard.readText()), await tab.text("#share-command"));
+  await tab.tab.close();
+
+  const bare = await suite.run.open("#example=palm", (t) =>
+    t.evaluateOnNewDocument(() => Object.defineProperty(navigator, "clipboard", { value: undefined })),
+  );
+  await bare.tab.click("#copy-link");
+  await bare.tab.waitForFunction(() => document.getElementById("copy-link").textContent !== "Copy");
+  assert.match(await bare.tab.$eval("#copy-link", (b) => b.textContent), /^Selected/);
+  const selected = await bare.tab.$eval("#share-link", (box) => [box.selectionStart, box.selectionEnd, box.value.length]);
+  assert.deepEqual(selected.slice(0, 2), [0, selected[2]]);
+  await bare.tab.close();
+});

@@ -144,6 +144,15 @@ test("on a phone the canvas fits the width, and a tap is a move and a press", as
   assert.ok(layout.statusFont >= 12, `status text of ${layout.statusFont} px`);
   const box = await tab.canvasBox();
   assert.ok(box.width < 390 && box.width > 300, `canvas ${box.width} px wide`);
+  const toolbar = await tab.tab.evaluate(async () => {
+    scrollTo(0, 600);
+    await new Promise((done) => requestAnimationFrame(done));
+    const top = document.querySelector(".bar").getBoundingClientRect().top;
+    scrollTo(0, 0);
+    await new Promise((done) => requestAnimationFrame(done));
+    return top;
+  });
+  assert.equal(toolbar, 0, "the toolbar stays in reach when the page scrolls");
 
   const [x, y] = [255, 500];
   // Touches arrive at whole CSS pixels.

@@ -151,14 +151,28 @@ function paletteColours(rgb) {
 // was before it; the undo history starts afresh there.
 async function cancelBusy() {
   if (!page.plant) showMessage("Cancelled: the link's plant was not opened.");
+  await restartCore("Cancelled: the plant is as it was; undo starts again from here.");
+}
+
+// A module's memory only grows: after a huge plant it can hold far more than
+// the plant and its undo steps need. A new worker with the plant frees it.
+async function restartCore(said) {
   page.core.stop();
   hideBusy();
+  $("memory").hidden = true;
   await startCore();
-  // Cancelled before any plant opened, the opener goes on to the default.
+  // Stopped before any plant opened, the opener goes on to the default.
   if (!page.plant) return;
   const reply = await page.core.ask("reopen", { ...page.plant }, "opening the plant again…");
-  if (reply.cancelled) return;
-  showMessage("Cancelled: the plant is as it was; undo starts again from here.");
+  if (!reply.cancelled) showMessage(said);
+}
+
+function offerFreshMemory(state) {
+  const mib = (bytes) => Math.round(bytes / (1 << 20));
+  const held = state.historyBytes;
+  const far = state.memoryBytes > (512 << 20) && state.memoryBytes > 4 * held;
+  $("memory").hidden = !far;
+  if (far) $("memory-text").textContent = `The page holds ${count(mib(state.memoryBytes))} MiB for a plant and undo steps of ${count(mib(held))} MiB.`;
 }
 
 function showBusy(text) {
@@ -184,6 +198,7 @@ function afterReply(reply) {
     $("undo").disabled = !page.state.canUndo;
     $("redo").disabled = !page.state.canRedo;
     $("grow-all").disabled = !page.state.canGrowAll;
+    offerFreshMemory(page.state);
     $("share-command").value = page.state.command;
     showStatus();
   }
@@ -710,6 +725,9 @@ function listenToCommands() {
   $("undo").addEventListener("click", undo);
   $("redo").addEventListener("click", redo);
   $("cancel").addEventListener("click", cancelBusy);
+  $("free-memory").addEventListener("click", () =>
+    restartCore("The page started afresh with the plant as it is; undo starts again from here."),
+  );
   document.addEventListener("keydown", (event) => {
     if (!(event.ctrlKey || event.metaKey) || event.altKey) return;
     const key = event.key.toLowerCase();

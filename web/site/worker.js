@@ -188,6 +188,8 @@ function state() {
     canRedo: api("can_redo") === 1,
     canGrowAll: api("can_grow_all") === 1,
     historyDropped: api("history_dropped"),
+    historyBytes: api("history_bytes"),
+    memoryBytes: heap().length,
     command: zeroTerminated(api("command", core.names.program, core.names.picture)),
   };
 }
