@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -237,6 +238,32 @@ TEST(WebApi, PlantReopensFromItsSourceAndRecipe) {
     ASSERT_EQ(sprout_open_plant(again.s, fractalPlant.size(), input.size()), 1);
     EXPECT_EQ(again.text(), text);
     EXPECT_EQ(std::string(sprout_share(again.s)), std::string(sprout_share(page.s)));
+}
+
+TEST(WebApi, LinkClicksSelectAsAFrameDoesEverywhere) {
+    // Clicks over a grid of the whole canvas and past its edges, on plants
+    // with fills, circles and segments off the canvas: each selects and
+    // rewrites as a frame with the pointer there does.
+    const std::string plants[] = {"{a:aa-[-a+a+a]+[+a-a-a];}a", "{x:a[+xo]-[-x_o];}x[x]",
+                                  "{a:a[+a]a[-a]a;}aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"};
+    for (const std::string& plant : plants) {
+        std::string clicks;
+        reference expected(plant, 2);
+        for (int y = -20; y < 560; y += 23) {
+            for (int x = -20; x < 560; x += 29) {
+                expected.click(std::abs(x), std::abs(y));
+                clicks += (clicks.empty() ? "" : ";") + std::to_string(std::abs(x)) + "," +
+                          std::to_string(std::abs(y));
+            }
+        }
+        session page;
+        page.open(plant);
+        const std::string link = std::string(sprout_share(page.s)) + "&grow=2&clicks=" + clicks;
+        session again;
+        ASSERT_EQ(again.openFragment(link), 1);
+        EXPECT_EQ(again.text(), expected.line) << plant;
+        EXPECT_NE(expected.line, reference(plant, 2).line) << "some clicks hit";
+    }
 }
 
 TEST(WebApi, GrowAllIsOneMoreGenerationOfTheLinkUntilTheFirstClick) {

@@ -1,6 +1,8 @@
 #include "web/web_session.h"
 
 #include "grammar/grammar.h"
+#include "raster/raster.h"
+#include "turtle/turtle.h"
 #include "viewer/viewer.h"
 
 #include <algorithm>
@@ -51,6 +53,28 @@ void growGenerations(std::string& line, std::uint64_t generations, std::ostream&
     }
 }
 
+// The selection that a frame with the pointer at (x, y) picks, without the
+// frame: the shapes clip to an empty surface, so the pass only walks the
+// turtle and tests the segment ends, which is all the selection depends on.
+// A link's clicks need no more than that.
+class selectionFinder {
+  public:
+    selectionFinder() = default;
+    selectionFinder(const selectionFinder&) = delete;
+    selectionFinder& operator=(const selectionFinder&) = delete;
+
+    std::size_t at(std::string_view text, int x, int y) {
+        return drawingPass(text, x, y, cercle, ligne, paint);
+    }
+
+  private:
+    ploter plot;
+    getter get;
+    circleDrawer cercle{&plot, 0, 0};
+    lineDrawer ligne{&plot, 0, 0};
+    fillPainter paint{&plot, &get, 0, 0};
+};
+
 // The rewrite at `start`, or nothing and the line that rewriteAt would
 // write for it.
 std::optional<std::string> rewriteOrSayWhy(std::string_view line, std::size_t start,
@@ -97,8 +121,12 @@ void webSession::openPlant(std::string_view source, std::uint64_t grow,
     std::ostringstream complaints;
     growGenerations(step.line, grow, complaints);
     step.grow = grow;
+    selectionFinder finder;
     for (const canvasSpot& spot : clicks) {
-        clickAt(step.line, spot.x, spot.y, frame, pageName, complaints);
+        const std::size_t selection = finder.at(step.line, spot.x, spot.y);
+        if (selection != 0) {
+            rewriteAt(step.line, selection, pageName, complaints);
+        }
     }
     step.clicks = clicks;
     lastRefusal = complaints.str();

@@ -242,3 +242,21 @@ for (const [name, grow] of [["fractal-plant", 8], ["bush", 7], ["shrinking-tree"
     `| ${name} grown ${grow} | ${figures.status.split(" ")[0]} | ${(figures.fps / figures.seconds).toFixed(1)} | ${(figures.moves / figures.seconds).toFixed(0)} |`,
   );
 }
+
+// A link of 1,000 clicks that hit nothing on bush grown 6 (711 k symbols):
+// from navigation until the page is ready.
+{
+  const clicks = Array.from({ length: 1000 }, (_, i) => `${i % 500},${600 + ((i * 7) % 40)}`).join(";");
+  const times = await inBrowser(async (run) => {
+    const list = [];
+    for (let r = 0; r < repeats; ++r) {
+      const started = Date.now();
+      const tab = await run.open(`#example=bush&grow=6&clicks=${clicks}`);
+      list.push(Date.now() - started);
+      await tab.tab.close();
+    }
+    return list;
+  });
+  console.log("");
+  console.log(`a link of 1,000 clicks that hit nothing on bush grown 6: ready after ${(median(times) / 1000).toFixed(2)} s (median of ${repeats})`);
+}
