@@ -349,3 +349,24 @@ test("Copy says Copied, or selects the text where there is no clipboard; the com
   assert.deepEqual(selected.slice(0, 2), [0, selected[2]]);
   await bare.tab.close();
 });
+
+// Links from strangers: each opens its exact plant within a few seconds.
+const misses = Array.from({ length: 1000 }, (_, i) => `${i % 500},${600 + (i % 40)}`);
+const longText = `{a:a[+a];}${"a".repeat(70000)}`;
+const hostileLinks = [
+  { name: "a fixed point grown 2^64 - 1 times", fragment: "#text=%7Ba%3Ab%3B%7Da&grow=18446744073709551615", file: "{a:b;}a", args: ["--grow", "3"] },
+  { name: "a thousand clicks", fragment: `#example=bush&grow=3&clicks=${misses.join(";")}`, example: "bush", args: ["--grow", "3", ...misses.flatMap((spot) => ["--click", spot])] },
+  { name: "a text over the link box's size", fragment: `#text=${encodeURIComponent(longText).replace(/[!'()*]/g, (c) => `%${c.charCodeAt(0).toString(16).toUpperCase()}`)}`, file: longText, args: [], tooLong: true },
+];
+
+for (const row of hostileLinks) {
+  test(`a hostile link: ${row.name}`, async () => {
+    const started = Date.now();
+    const tab = await suite.run.open(row.fragment);
+    assert.ok(Date.now() - started < 10000, `${Date.now() - started} ms`);
+    const file = row.example ? join(examples, `${row.example}.txt`) : suite.run.file("hostile.txt", row.file);
+    assert.equal(firstDifference(await tab.indices(), suite.run.render(file, row.args)), null);
+    if (row.tooLong) assert.match(await tab.text("#share-link"), /too long for an address/);
+    await tab.tab.close();
+  });
+}
