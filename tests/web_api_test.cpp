@@ -266,6 +266,21 @@ TEST(WebApi, LinkClicksSelectAsAFrameDoesEverywhere) {
     }
 }
 
+TEST(WebApi, SelectionAtIsTheFramesWithoutMovingThePointer) {
+    session page;
+    page.open("{}aa[+a]a");
+    sprout_move(page.s, 0, 0);
+    // The spots of the drawing pass's own examples, and one off the canvas.
+    const struct {
+        int x, y;
+        double selection;
+    } cases[] = {{250, 485, 6}, {253, 482, 6}, {255, 481, 8}, {0, 0, 0}, {255, 600, 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(sprout_selection_at(page.s, c.x, c.y), c.selection) << c.x << "," << c.y;
+    }
+    EXPECT_EQ(sprout_selection(page.s), 0) << "the pointer stayed at 0,0";
+}
+
 TEST(WebApi, GrowAllIsOneMoreGenerationOfTheLinkUntilTheFirstClick) {
     session page;
     ASSERT_EQ(page.openFragment("text=%7Ba%3Aa%5B%2Ba%5D%3B%7Da&grow=2"), 1);

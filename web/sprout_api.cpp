@@ -223,6 +223,10 @@ double sprout_selection(sprout_session* s) {
     return guarded(s, 0, [&] { return static_cast<double>(s->session.selection()); });
 }
 
+double sprout_selection_at(sprout_session* s, int x, int y) {
+    return guarded(s, 0, [&] { return static_cast<double>(s->session.selectionAt(x, y)); });
+}
+
 double sprout_click_symbols(sprout_session* s) {
     return guarded(s, -1, [&]() -> double {
         const clickPreview preview = s->session.previewClick();

@@ -72,6 +72,9 @@ const unsigned char* sprout_picture(sprout_session* s);
 const unsigned char* sprout_picture_without_pointer(sprout_session* s);
 // The selection of the picture, 0 when nothing is under the pointer.
 double sprout_selection(sprout_session* s);
+// The selection a frame with the pointer at (x, y) would pick, without
+// drawing and without moving the pointer; 0 when nothing is there.
+double sprout_selection_at(sprout_session* s, int x, int y);
 // Symbols a click at the selection would give; -1 without a selection, -2
 // when the rewrite would be refused, -3 when it is too costly to work out
 // ahead of the click.

@@ -171,6 +171,11 @@ const std::uint8_t* webSession::pictureWithoutPointer() {
     return frame.pixels();
 }
 
+std::size_t webSession::selectionAt(int x, int y) const {
+    selectionFinder finder;
+    return finder.at(text(), x, y);
+}
+
 std::size_t webSession::selection() {
     picture();
     return shownSelection;

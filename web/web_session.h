@@ -65,6 +65,9 @@ class webSession {
     // Draws only when something changed since the last picture.
     const std::uint8_t* picture();
     bool pictureStale() const { return stale; }
+    // The selection a frame with the pointer at (x, y) would pick, found
+    // without drawing one and without moving the pointer.
+    std::size_t selectionAt(int x, int y) const;
     // The picture without the pointer circle and the highlight, as a saved
     // picture has it; the next picture() draws the frame again.
     const std::uint8_t* pictureWithoutPointer();

@@ -107,22 +107,35 @@ test("touch: a swipe and a pinch press nothing; a tap presses once, where it was
   await tab.tab.close();
 });
 
-test("keyboard: the canvas takes focus, arrows move the pointer, Enter presses", async () => {
-  const tab = await suite.run.open("#example=fractal-plant&grow=2");
+test("keyboard: the canvas takes focus, arrows go from tip to tip in program order, Enter presses", async () => {
+  // Two tips: the branch's end (the third segment) comes before the trunk's.
+  const program = "{a:a[-a];}aa[+a]a";
+  const file = suite.run.file("two-tips.txt", program);
+  const linked = [...program].map((c) => (/[A-Za-z0-9]/.test(c) ? c : `%${c.charCodeAt(0).toString(16)}`)).join("");
+  const tab = await suite.run.open(`#text=${linked}`);
   await tab.tab.focus("#sprout");
   assert.equal(await tab.tab.evaluate(() => document.activeElement.id), "sprout");
-  // From the start at the bottom middle, up to the trunk's first segment end.
-  for (let i = 0; i < 3; ++i) await tab.tab.keyboard.press("ArrowUp");
+  const segment = async () => {
+    await tab.settle();
+    return (await tab.status()).match(/segment (\d+) of/)?.[1];
+  };
+  const path = [];
+  for (const key of ["ArrowRight", "ArrowRight", "ArrowRight", "ArrowLeft"]) {
+    await tab.tab.keyboard.press(key);
+    path.push(await segment());
+  }
+  assert.deepEqual(path, ["3", "4", "3", "4"]);
+  // Shift+arrows move a pixel; Enter presses where the pointer is.
   await tab.tab.keyboard.down("Shift");
-  await tab.tab.keyboard.press("ArrowUp");
+  for (let i = 0; i < 2; ++i) await tab.tab.keyboard.press("ArrowUp");
   await tab.tab.keyboard.up("Shift");
-  await tab.settle();
-  const spot = "256,498";
-  assert.equal(firstDifference(await tab.indices(), suite.run.render(join(examples, "fractal-plant.txt"), ["--grow", "2", "--pointer", spot])), null, "moved");
   await tab.tab.keyboard.press("Enter");
   await tab.settle();
-  const native = suite.run.render(join(examples, "fractal-plant.txt"), ["--grow", "2", "--click", spot, "--pointer", spot]);
-  assert.equal(firstDifference(await tab.indices(), native), null, "pressed");
+  const spot = (await tab.text("#share-command")).match(/--click (\d+,\d+)/)?.[1];
+  assert.ok(spot, "Enter pressed at the pointer");
+  assert.match(await tab.status(), /^2[0-9] symbols/, "the trunk's end grew");
+  const native = suite.run.render(file, ["--click", spot, "--pointer", spot]);
+  assert.equal(firstDifference(await tab.indices(), native), null, spot);
   await tab.tab.close();
 });
 

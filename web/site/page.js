@@ -34,6 +34,7 @@ const page = {
   examples: [],
   levels: {},
   tips: false,
+  tipList: null,
   exampleBytes: new Map(),
   defaultExample: "",
   // What files are named after, and the menu's choice.
@@ -206,6 +207,7 @@ function afterReply(reply) {
 
 function afterStep(step) {
   page.clickSymbols = null;
+  page.tipList = null;
   page.grown = step.grown;
   if (step.source) {
     page.plant = { source: step.source, recipe: step.recipe };
@@ -589,18 +591,34 @@ function listenToCanvas() {
   );
 }
 
-// The keyboard alone grows a plant: arrows move the pointer (a pixel, or ten
-// with Shift), Enter or Space presses where it is.
+// The keyboard alone grows a plant: arrows move the pointer from tip to tip
+// in the order of their segments in the text (Shift+arrows a pixel), Enter
+// or Space presses where it is.
 const arrows = { ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1] };
+
+async function nextTip(forward) {
+  if (!page.tipList) {
+    const reply = await page.core.ask("tips", {}, "finding the tips…");
+    if (reply.cancelled) return;
+    page.tipList = reply.tips;
+  }
+  const tips = page.tipList;
+  if (tips.length === 0) return;
+  const here = tips.findIndex((tip) => tip.selection === page.state?.selection && page.pointerOn);
+  const next = here < 0 ? (forward ? 0 : tips.length - 1) : (here + (forward ? 1 : tips.length - 1)) % tips.length;
+  moveTo([tips[next].x, tips[next].y]);
+}
 
 function keyOnCanvas(event) {
   if (event.ctrlKey || event.metaKey || event.altKey) return;
   const arrow = arrows[event.key];
-  if (arrow) {
+  if (arrow && event.shiftKey) {
     event.preventDefault();
-    const step = event.shiftKey ? 10 : 1;
     const clamp = (v) => Math.min(Math.max(v, 0), size - 1);
-    moveTo([clamp(page.pointer[0] + arrow[0] * step), clamp(page.pointer[1] + arrow[1] * step)]);
+    moveTo([clamp(page.pointer[0] + arrow[0]), clamp(page.pointer[1] + arrow[1])]);
+  } else if (arrow) {
+    event.preventDefault();
+    nextTip(arrow[0] + arrow[1] > 0);
   } else if (event.key === "Enter" || event.key === " ") {
     event.preventDefault();
     pressAt(page.pointer);

@@ -95,6 +95,9 @@ const requests = {
     return at ? { file: bytesAt(at, api("saved_file_size")) } : { failed: true };
   },
   source: () => ({ file: bytesAt(api("source"), api("source_size")) }),
+  tips() {
+    return { tips: tipsInProgramOrder() };
+  },
   gif() {
     return growthAnimation();
   },
@@ -127,6 +130,33 @@ function segmentOf(selection) {
   let number = 0;
   for (let i = segmentCache.first; i <= selection; ++i) if (text[i] === 0x61) ++number;
   return { number, total: segmentCache.total };
+}
+
+// The tips a keyboard steps through: the ends of the drawn strokes (pixels
+// of the plant with one drawn neighbour), each with the segment a click
+// there grows, in the order of those segments in the text.
+const mostTips = 400;
+
+function tipsInProgramOrder() {
+  const at = api("picture_without_pointer");
+  if (!at) return [];
+  const indices = heap().slice(at, at + size * size);
+  const drawn = (i) => indices[i] === 255;
+  const bySegment = new Map();
+  let looked = 0;
+  for (let y = 1; y < size - 1 && looked < mostTips; ++y) {
+    for (let x = 1; x < size - 1 && looked < mostTips; ++x) {
+      const i = y * size + x;
+      if (!drawn(i)) continue;
+      let neighbours = 0;
+      for (const d of [-size - 1, -size, -size + 1, -1, 1, size - 1, size, size + 1]) if (drawn(i + d)) ++neighbours;
+      if (neighbours !== 1) continue;
+      ++looked;
+      const selection = api("selection_at", x, y);
+      if (selection !== 0 && !bySegment.has(selection)) bySegment.set(selection, { x, y, selection });
+    }
+  }
+  return [...bySegment.values()].sort((a, b) => a.selection - b.selection);
 }
 
 // The plant's growth since it was opened, as sprout-render writes it for the
