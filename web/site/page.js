@@ -575,7 +575,6 @@ function listenToCanvas() {
   });
   canvas.addEventListener("mousedown", (event) => {
     event.preventDefault();
-    canvas.focus({ preventScroll: true });
     if (!fromTouch(event)) pressAt(canvasSpot(event));
   });
   listenToTouch(canvas);
