@@ -383,3 +383,19 @@ for (const row of hostileLinks) {
     await tab.tab.close();
   });
 }
+
+test("undo from the editor keeps its caret where it was", async () => {
+  const tab = await suite.run.open("#example=palm");
+  await tab.tab.focus("#editor");
+  await tab.type("#editor", "{}a+a-a+a");
+  await tab.tab.waitForFunction(() => document.getElementById("status").textContent.startsWith("9 symbols"));
+  await tab.tab.$eval("#editor", (editor) => editor.setSelectionRange(4, 6));
+  await tab.tab.keyboard.down("Control");
+  await tab.tab.keyboard.press("z");
+  await tab.tab.keyboard.up("Control");
+  await tab.settle();
+  await tab.tab.waitForFunction(() => !document.getElementById("editor").value.startsWith("{}a+a"));
+  const caret = await tab.tab.$eval("#editor", (editor) => [editor.selectionStart, editor.selectionEnd]);
+  assert.deepEqual(caret, [4, 6]);
+  await tab.tab.close();
+});
