@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -195,10 +196,111 @@ TEST(WebApi, SavedFileLoadsAsTheSameText) {
     }
 }
 
-TEST(WebApi, HugeGrowStopsOnceTheTextSettles) {
+TEST(WebApi, HugeGrowEndsExactlyWhenTheTextSettles) {
+    // Past the 32 bits of a WebAssembly unsigned long too.
+    const struct {
+        const char* fragment;
+        const char* text;
+    } cases[] = {
+        {"text=%7Ba%3Ab%3B%7Da&grow=18446744073709551615", "{a:b;}b"},
+        {"text=%7Ba%3Ab%3B%7Da&grow=8589934592", "{a:b;}b"},
+        {"text=%7Ba%3Aa%3B%7Da&grow=4294967297", "{a:a;}a"},
+    };
+    for (const auto& c : cases) {
+        session page;
+        ASSERT_EQ(page.openFragment(c.fragment), 1) << c.fragment;
+        EXPECT_EQ(page.text(), c.text) << c.fragment;
+    }
+}
+
+TEST(WebApi, PressBesideTheCanvasIsClampedToItsEdge) {
     session page;
-    ASSERT_EQ(page.openFragment("text=%7Ba%3Ab%3B%7Da&grow=18446744073709551615"), 1);
-    EXPECT_EQ(page.text(), "{a:b;}b");
+    page.open(fractalPlant);
+    sprout_move(page.s, -36, 700);
+    sprout_press(page.s);
+    const std::string command = sprout_command(page.s, "p.txt", "p.png");
+    EXPECT_EQ(command, "sprout-render p.txt p.png --pointer 0,511");
+}
+
+TEST(WebApi, PlantReopensFromItsSourceAndRecipe) {
+    session page;
+    page.open(fractalPlant);
+    sprout_move(page.s, 255, 501);
+    ASSERT_EQ(sprout_press(page.s), 1);
+    const std::string recipe = sprout_recipe(page.s);
+    EXPECT_EQ(recipe, "text=&clicks=255,501");
+    const std::string text = page.text();
+    EXPECT_EQ(sprout_share_size(page.s), std::string(sprout_share(page.s)).size());
+
+    session again;
+    const std::string input = fractalPlant + recipe;
+    std::memcpy(sprout_input(again.s, input.size()), input.data(), input.size());
+    ASSERT_EQ(sprout_open_plant(again.s, fractalPlant.size(), input.size()), 1);
+    EXPECT_EQ(again.text(), text);
+    EXPECT_EQ(std::string(sprout_share(again.s)), std::string(sprout_share(page.s)));
+}
+
+TEST(WebApi, LinkClicksSelectAsAFrameDoesEverywhere) {
+    // Clicks over a grid of the whole canvas and past its edges, on plants
+    // with fills, circles and segments off the canvas: each selects and
+    // rewrites as a frame with the pointer there does.
+    const std::string plants[] = {"{a:aa-[-a+a+a]+[+a-a-a];}a", "{x:a[+xo]-[-x_o];}x[x]",
+                                  "{a:a[+a]a[-a]a;}aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"};
+    for (const std::string& plant : plants) {
+        std::string clicks;
+        reference expected(plant, 2);
+        for (int y = -20; y < 560; y += 23) {
+            for (int x = -20; x < 560; x += 29) {
+                expected.click(std::abs(x), std::abs(y));
+                clicks += (clicks.empty() ? "" : ";") + std::to_string(std::abs(x)) + "," +
+                          std::to_string(std::abs(y));
+            }
+        }
+        session page;
+        page.open(plant);
+        const std::string link = std::string(sprout_share(page.s)) + "&grow=2&clicks=" + clicks;
+        session again;
+        ASSERT_EQ(again.openFragment(link), 1);
+        EXPECT_EQ(again.text(), expected.line) << plant;
+        EXPECT_NE(expected.line, reference(plant, 2).line) << "some clicks hit";
+    }
+}
+
+TEST(WebApi, SelectionAtIsTheFramesWithoutMovingThePointer) {
+    session page;
+    page.open("{}aa[+a]a");
+    sprout_move(page.s, 0, 0);
+    // The spots of the drawing pass's own examples, and one off the canvas.
+    const struct {
+        int x, y;
+        double selection;
+    } cases[] = {{250, 485, 6}, {253, 482, 6}, {255, 481, 8}, {0, 0, 0}, {255, 600, 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(sprout_selection_at(page.s, c.x, c.y), c.selection) << c.x << "," << c.y;
+    }
+    EXPECT_EQ(sprout_selection(page.s), 0) << "the pointer stayed at 0,0";
+}
+
+TEST(WebApi, GrowAllIsOneMoreGenerationOfTheLinkUntilTheFirstClick) {
+    session page;
+    ASSERT_EQ(page.openFragment("text=%7Ba%3Aa%5B%2Ba%5D%3B%7Da&grow=2"), 1);
+    ASSERT_EQ(sprout_grow_all(page.s), 1);
+    reference grown("{a:a[+a];}a", 3);
+    EXPECT_EQ(page.text(), grown.line);
+    EXPECT_STREQ(sprout_share(page.s), "text=%7Ba%3Aa%5B%2Ba%5D%3B%7Da&grow=3");
+    ASSERT_EQ(sprout_undo(page.s), 1);
+    EXPECT_EQ(page.text(), reference("{a:a[+a];}a", 2).line);
+
+    sprout_move(page.s, 255, 501);
+    ASSERT_EQ(sprout_press(page.s), 1);
+    EXPECT_EQ(sprout_can_grow_all(page.s), 0);
+    const std::string clicked = page.text();
+    EXPECT_EQ(sprout_grow_all(page.s), 0);
+    EXPECT_EQ(page.text(), clicked);
+
+    page.open("{a:b;}b");
+    EXPECT_EQ(sprout_grow_all(page.s), 0) << "a text that settled grows no step";
+    EXPECT_EQ(sprout_can_redo(page.s), 0);
 }
 
 TEST(WebApi, UndoAndRedoWalkClicksAndOpens) {
@@ -219,21 +321,6 @@ TEST(WebApi, UndoAndRedoWalkClicksAndOpens) {
     sprout_press(page.s);
     EXPECT_EQ(sprout_can_redo(page.s), 0);
     EXPECT_EQ(std::string(sprout_share(page.s)), "text=%7Ba%3Aaa%3B%7Da&clicks=255,501;255,501");
-}
-
-TEST(WebApi, HistoryKeepsEveryStepUntilTheBudgetThenDropsTheOldest) {
-    programHistory history(1000);
-    const auto source = std::make_shared<const std::string>(100, 'x');
-    for (int step = 0; step < 4; ++step) {
-        history.push({source, 0, {}, std::string(200, 'a')});
-    }
-    EXPECT_EQ(history.stepCount(), 4u) << "100 + 4 * 200 bytes fit";
-    history.push({source, 0, {}, std::string(200, 'a')});
-    EXPECT_EQ(history.stepCount(), 4u);
-    EXPECT_LE(history.bytesHeld(), 1000u);
-    history.push({source, 0, {}, std::string(5000, 'b')});
-    EXPECT_EQ(history.stepCount(), 1u) << "the current step stays, however large";
-    EXPECT_EQ(history.current().line.size(), 5000u);
 }
 
 TEST(WebApi, CheckTellsTheLikelyMistakesOfTheSource) {

@@ -1,16 +1,44 @@
 #include "web/program_history.h"
 
+#include <cassert>
 #include <utility>
+
+namespace {
+
+// A shared_ptr's control block and the string beside it, as the heap keeps
+// them: an estimate, but of the right size, so that a history of many tiny
+// steps is bounded too.
+constexpr std::size_t sharedSourceOverhead = 64;
+
+} // namespace
 
 programHistory::programHistory(std::size_t budgetBytes) : budget(budgetBytes) {}
 
-void programHistory::push(programStep step) {
-    // The only allocation that can fail comes before any change.
-    steps.reserve(steps.size() + 1);
-    if (!steps.empty()) {
-        steps.erase(steps.begin() + static_cast<std::ptrdiff_t>(cursor) + 1, steps.end());
+std::size_t programHistory::costAfter(const programStep& step, const programStep* before) const {
+    std::size_t cost =
+        sizeof(keptStep) + step.line.capacity() + 1 + step.clicks.capacity() * sizeof(canvasSpot);
+    if (before == nullptr || before->source != step.source) {
+        cost += sharedSourceOverhead + step.source->capacity() + 1;
     }
-    steps.push_back(std::move(step));
+    return cost;
+}
+
+void programHistory::push(programStep step) {
+    const std::size_t cost = costAfter(step, steps.empty() ? nullptr : &steps[cursor].step);
+    // The only allocation that can fail comes before any change; a deque
+    // leaves itself as it was when it fails.
+    steps.push_back({std::move(step), cost});
+    if (steps.size() > 1) {
+        // The steps that could have been redone, between the current one and
+        // the new: only the one after them moves.
+        const auto redone = steps.begin() + static_cast<std::ptrdiff_t>(cursor) + 1;
+        const auto added = steps.end() - 1;
+        for (auto at = redone; at != added; ++at) {
+            held -= at->cost;
+        }
+        steps.erase(redone, added);
+    }
+    held += cost;
     cursor = steps.size() - 1;
     dropOldestPastBudget();
 }
@@ -27,30 +55,18 @@ void programHistory::redo() {
     }
 }
 
-std::size_t programHistory::bytesHeld() const {
-    return bytesHeldFrom(0);
-}
-
-std::size_t programHistory::bytesHeldFrom(std::size_t first) const {
-    std::size_t total = 0;
-    const std::string* previousSource = nullptr;
-    for (std::size_t at = first; at < steps.size(); ++at) {
-        const programStep& step = steps[at];
-        // Clicks share their source with the step before: count it once.
-        if (step.source.get() != previousSource) {
-            total += step.source->size();
-            previousSource = step.source.get();
-        }
-        total += step.line.size() + step.clicks.size() * sizeof(canvasSpot);
-    }
-    return total;
-}
-
 void programHistory::dropOldestPastBudget() {
-    std::size_t drop = 0;
-    while (cursor - drop > 0 && bytesHeldFrom(drop) > budget) {
-        ++drop;
+    // The current step and the one before it stay whatever they cost.
+    while (held > budget && cursor >= 2) {
+        held -= steps.front().cost;
+        steps.pop_front();
+        --cursor;
+        ++dropped;
+        // The new oldest step now carries its source alone.
+        keptStep& oldest = steps.front();
+        const std::size_t alone = costAfter(oldest.step, nullptr);
+        held += alone - oldest.cost;
+        oldest.cost = alone;
     }
-    steps.erase(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(drop));
-    cursor -= drop;
+    assert(cursor < steps.size());
 }

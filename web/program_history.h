@@ -7,13 +7,16 @@
 //   if (history.canUndo()) history.undo();
 //   const programStep& now = history.current();
 //
-// The current step is always kept, however large; older ones go only once
-// the steps together hold more bytes than the budget. push() may throw
+// The newest step and the one before it are always kept, however large, so
+// that the latest change can always be undone; older ones go, oldest first,
+// once the steps together cost more bytes than the budget. Every operation
+// takes time in proportion to the steps it adds or drops. push() may throw
 // std::bad_alloc, leaving the history as it was.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,16 +46,27 @@ class programHistory {
     void redo();
 
     // Only valid once a step was pushed.
-    const programStep& current() const { return steps[cursor]; }
+    const programStep& current() const { return steps[cursor].step; }
     bool empty() const { return steps.empty(); }
-    std::size_t bytesHeld() const;
+    // What the kept steps cost in memory, their bookkeeping included.
+    std::size_t bytesHeld() const { return held; }
     std::size_t stepCount() const { return steps.size(); }
+    // Steps dropped for the budget since the history began.
+    std::size_t droppedCount() const { return dropped; }
 
   private:
+    struct keptStep {
+        programStep step;
+        // Its own bytes, and its source's unless the step before shares it.
+        std::size_t cost;
+    };
+
+    std::size_t costAfter(const programStep& step, const programStep* before) const;
     void dropOldestPastBudget();
-    std::size_t bytesHeldFrom(std::size_t first) const;
 
     std::size_t budget;
-    std::vector<programStep> steps;
+    std::deque<keptStep> steps;
     std::size_t cursor = 0;
+    std::size_t held = 0;
+    std::size_t dropped = 0;
 };

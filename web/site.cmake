@@ -8,7 +8,9 @@ set(exported
   sprout_selection sprout_click_symbols sprout_text sprout_text_size sprout_source
   sprout_source_size sprout_history_bytes sprout_step_grown sprout_saved_file
   sprout_saved_file_size sprout_open_example sprout_message sprout_share sprout_command
-  sprout_check malloc free)
+  sprout_check sprout_open_plant sprout_history_dropped sprout_share_size
+  sprout_recipe sprout_palette sprout_picture_without_pointer
+  sprout_grow_all sprout_can_grow_all sprout_selection_at malloc free)
 list(TRANSFORM exported PREPEND "_")
 string(REPLACE ";" "," exported "${exported}")
 
@@ -41,20 +43,46 @@ endif()
 set(default_example ${CMAKE_MATCH_1})
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/scripts/run)
 
+# The generation each example opens at in the page: a plant with tips to
+# click that still fits the window, and a click there quick.
+set(example_grow
+  binary-tree 5 budding-plant 3 bush 3 flowering-tree 3 fractal-plant 3 frond 6 palm 0
+  shrinking-tree 5 sprouting-plant 2 weed 4)
+
 file(GLOB example_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*.txt)
 set(example_names)
+set(example_levels)
 foreach(file ${example_files})
   get_filename_component(name ${file} NAME_WE)
   list(APPEND example_names "\"${name}\"")
+  list(FIND example_grow ${name} at)
+  set(level 0)
+  if(NOT at EQUAL -1)
+    math(EXPR at "${at} + 1")
+    list(GET example_grow ${at} level)
+  endif()
+  list(APPEND example_levels "\"${name}\": ${level}")
 endforeach()
 string(REPLACE ";" ", " example_names "${example_names}")
+string(REPLACE ";" ", " example_levels "${example_levels}")
 file(WRITE ${CMAKE_BINARY_DIR}/examples.json.in
-  "{\"default\": \"${default_example}\", \"examples\": [${example_names}]}\n")
+  "{\"default\": \"${default_example}\", \"examples\": [${example_names}], \"grow\": {${example_levels}}}\n")
 configure_file(${CMAKE_BINARY_DIR}/examples.json.in ${site_dir}/examples.json COPYONLY)
+
+# The deflate that writes saved PNGs byte for byte as zlib does, from the
+# browser tests' locked node packages (scripts/install-deps web).
+# And the GIF writer of saved animations.
+set(deflate_script ${PROJECT_SOURCE_DIR}/tests/web/node_modules/pako/dist/pako_deflate.min.js)
+set(gif_script ${PROJECT_SOURCE_DIR}/tests/web/node_modules/omggif/omggif.js)
+foreach(script ${deflate_script} ${gif_script})
+  if(NOT EXISTS ${script})
+    message(FATAL_ERROR "${script} is missing: run scripts/install-deps web")
+  endif()
+endforeach()
 
 file(GLOB page_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/site/*)
 set(copied)
-foreach(file ${page_files} ${example_files})
+foreach(file ${page_files} ${deflate_script} ${gif_script} ${example_files})
   get_filename_component(name ${file} NAME)
   if(file IN_LIST example_files)
     set(target_file ${site_dir}/examples/${name})

@@ -1,11 +1,31 @@
 #include "web/sprout_api.h"
 
 #include "diagnostics/diagnostics.h"
+#include "viewer/viewer.h"
 #include "web/web_session.h"
 
+#include <array>
+#include <cassert>
 #include <new>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <vector>
+
+namespace {
+
+std::array<unsigned char, 3 * 256> paletteBytes() {
+    std::array<unsigned char, 3 * 256> colours{};
+    for (int i = 0; i < 256; ++i) {
+        const paletteColour c = windowPaletteColour(static_cast<std::uint8_t>(i));
+        colours[3 * i] = c.red;
+        colours[3 * i + 1] = c.green;
+        colours[3 * i + 2] = c.blue;
+    }
+    return colours;
+}
+
+} // namespace
 
 struct sprout_session {
     webSession session;
@@ -13,15 +33,48 @@ struct sprout_session {
     std::string message;
     std::string answer;
     std::optional<sharedPlant> namedExample;
+    std::array<unsigned char, 3 * 256> palette = paletteBytes();
 };
 
 namespace {
 
 const char* const outOfMemory = "sprout: out of memory: nothing changed";
 
+// Every entry point that can run out of memory: `work`'s answer, or `failed`
+// with the message said.
+template <typename Work>
+std::invoke_result_t<Work&> guarded(sprout_session* s, std::invoke_result_t<Work&> failed,
+                                    Work work) {
+    try {
+        return work();
+    } catch (const std::bad_alloc&) {
+        s->message = outOfMemory;
+        return failed;
+    }
+}
+
+std::size_t sharedLength(std::string_view source, std::uint64_t grow,
+                         const std::vector<canvasSpot>& clicks) {
+    // The text part costs one or three characters a byte; the rest is short.
+    std::size_t length = writeShareFragment("", grow, clicks).size();
+    assert(length >= 5);
+    for (char c : source) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool plain = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+                           (byte >= '0' && byte <= '9') || c == '-' || c == '.' || c == '_' ||
+                           c == '~';
+        length += plain ? 1 : 3;
+    }
+    return length;
+}
+
 } // namespace
 
 extern "C" {
+
+const unsigned char* sprout_palette(const sprout_session* s) {
+    return s->palette.data();
+}
 
 sprout_session* sprout_new(void) {
     try {
@@ -45,18 +98,31 @@ char* sprout_input(sprout_session* s, size_t size) {
 }
 
 int sprout_open(sprout_session* s, size_t size) {
-    try {
+    return guarded(s, 0, [&] {
         s->session.open(std::string_view(s->input).substr(0, size));
         s->message = s->session.refusal();
         return 1;
-    } catch (const std::bad_alloc&) {
-        s->message = outOfMemory;
-        return 0;
-    }
+    });
+}
+
+int sprout_open_plant(sprout_session* s, size_t sourceSize, size_t size) {
+    return guarded(s, 0, [&] {
+        const std::string_view input(s->input);
+        sharedPlant plant;
+        std::string problem;
+        if (sourceSize > size || size > input.size() ||
+            !readShareFragment(input.substr(sourceSize, size - sourceSize), plant, problem)) {
+            s->message = "cannot open the plant again: " + problem;
+            return 0;
+        }
+        s->session.openPlant(input.substr(0, sourceSize), plant.grow, plant.clicks);
+        s->message = s->session.refusal();
+        return 1;
+    });
 }
 
 int sprout_open_fragment(sprout_session* s, size_t size) {
-    try {
+    return guarded(s, 0, [&] {
         sharedPlant plant;
         std::string problem;
         if (!readShareFragment(std::string_view(s->input).substr(0, size), plant, problem)) {
@@ -71,26 +137,20 @@ int sprout_open_fragment(sprout_session* s, size_t size) {
         s->session.openPlant(*plant.text, plant.grow, plant.clicks);
         s->message = s->session.refusal();
         return 1;
-    } catch (const std::bad_alloc&) {
-        s->message = outOfMemory;
-        return 0;
-    }
+    });
 }
 
 int sprout_open_example(sprout_session* s, size_t size) {
     if (!s->namedExample) {
         return 0;
     }
-    try {
+    return guarded(s, 0, [&] {
         const sharedPlant& plant = *s->namedExample;
         s->session.openPlant(std::string_view(s->input).substr(0, size), plant.grow, plant.clicks);
         s->message = s->session.refusal();
         s->namedExample.reset();
         return 1;
-    } catch (const std::bad_alloc&) {
-        s->message = outOfMemory;
-        return 0;
-    }
+    });
 }
 
 void sprout_move(sprout_session* s, int x, int y) {
@@ -98,7 +158,7 @@ void sprout_move(sprout_session* s, int x, int y) {
 }
 
 int sprout_press(sprout_session* s) {
-    try {
+    return guarded(s, 3, [&] {
         const pressOutcome outcome = s->session.press();
         s->message = s->session.refusal();
         switch (outcome) {
@@ -109,10 +169,26 @@ int sprout_press(sprout_session* s) {
         default:
             return 0;
         }
-    } catch (const std::bad_alloc&) {
-        s->message = outOfMemory;
-        return 3;
-    }
+    });
+}
+
+int sprout_grow_all(sprout_session* s) {
+    return guarded(s, 3, [&] {
+        const pressOutcome outcome = s->session.growAll();
+        s->message = s->session.refusal();
+        switch (outcome) {
+        case pressOutcome::grown:
+            return 1;
+        case pressOutcome::refused:
+            return 2;
+        default:
+            return 0;
+        }
+    });
+}
+
+int sprout_can_grow_all(const sprout_session* s) {
+    return s->session.canGrowAll() ? 1 : 0;
 }
 
 int sprout_undo(sprout_session* s) {
@@ -136,34 +212,32 @@ int sprout_stale(const sprout_session* s) {
 }
 
 const unsigned char* sprout_picture(sprout_session* s) {
-    try {
-        return s->session.picture();
-    } catch (const std::bad_alloc&) {
-        s->message = outOfMemory;
-        return nullptr;
-    }
+    return guarded(s, nullptr, [&] { return s->session.picture(); });
+}
+
+const unsigned char* sprout_picture_without_pointer(sprout_session* s) {
+    return guarded(s, nullptr, [&] { return s->session.pictureWithoutPointer(); });
 }
 
 double sprout_selection(sprout_session* s) {
-    try {
-        return static_cast<double>(s->session.selection());
-    } catch (const std::bad_alloc&) {
-        s->message = outOfMemory;
-        return 0;
-    }
+    return guarded(s, 0, [&] { return static_cast<double>(s->session.selection()); });
+}
+
+double sprout_selection_at(sprout_session* s, int x, int y) {
+    return guarded(s, 0, [&] { return static_cast<double>(s->session.selectionAt(x, y)); });
 }
 
 double sprout_click_symbols(sprout_session* s) {
-    try {
+    return guarded(s, -1, [&]() -> double {
         const clickPreview preview = s->session.previewClick();
         if (preview.selection == 0) {
             return -1;
         }
+        if (preview.skipped) {
+            return -3;
+        }
         return preview.refused ? -2 : static_cast<double>(preview.symbols);
-    } catch (const std::bad_alloc&) {
-        s->message = outOfMemory;
-        return -1;
-    }
+    });
 }
 
 const char* sprout_text(const sprout_session* s) {
@@ -182,19 +256,20 @@ double sprout_history_bytes(const sprout_session* s) {
     return static_cast<double>(s->session.historyBytes());
 }
 
+double sprout_history_dropped(const sprout_session* s) {
+    return static_cast<double>(s->session.historyDropped());
+}
+
 int sprout_step_grown(const sprout_session* s) {
     const programStep& step = s->session.step();
     return step.grow != 0 || !step.clicks.empty() ? 1 : 0;
 }
 
 const char* sprout_saved_file(sprout_session* s) {
-    try {
+    return guarded(s, nullptr, [&] {
         s->answer = fileOfText(s->session.text());
         return s->answer.data();
-    } catch (const std::bad_alloc&) {
-        s->message = outOfMemory;
-        return nullptr;
-    }
+    });
 }
 
 double sprout_saved_file_size(const sprout_session* s) {
@@ -206,30 +281,37 @@ const char* sprout_message(const sprout_session* s) {
 }
 
 const char* sprout_share(sprout_session* s) {
-    try {
+    return guarded(s, nullptr, [&] {
         const programStep& step = s->session.step();
         s->answer = writeShareFragment(*step.source, step.grow, step.clicks);
         return s->answer.c_str();
-    } catch (const std::bad_alloc&) {
-        s->message = outOfMemory;
-        return nullptr;
-    }
+    });
+}
+
+double sprout_share_size(const sprout_session* s) {
+    const programStep& step = s->session.step();
+    return static_cast<double>(sharedLength(*step.source, step.grow, step.clicks));
+}
+
+const char* sprout_recipe(sprout_session* s) {
+    return guarded(s, nullptr, [&] {
+        const programStep& step = s->session.step();
+        s->answer = writeShareFragment("", step.grow, step.clicks);
+        return s->answer.c_str();
+    });
 }
 
 const char* sprout_command(sprout_session* s, const char* programFile, const char* pictureFile) {
-    try {
+    return guarded(s, nullptr, [&] {
         const programStep& step = s->session.step();
         s->answer = renderCommandLine(programFile, pictureFile, step.grow, step.clicks,
                                       s->session.pointer());
         return s->answer.c_str();
-    } catch (const std::bad_alloc&) {
-        s->message = outOfMemory;
-        return nullptr;
-    }
+    });
 }
 
 const char* sprout_check(sprout_session* s) {
-    try {
+    return guarded(s, nullptr, [&] {
         std::string lines;
         for (const programDiagnostic& d : diagnoseProgram(s->session.source())) {
             lines += std::to_string(d.line) + ":" + std::to_string(d.column) + ": " + d.message;
@@ -237,9 +319,6 @@ const char* sprout_check(sprout_session* s) {
         }
         s->answer = std::move(lines);
         return s->answer.c_str();
-    } catch (const std::bad_alloc&) {
-        s->message = outOfMemory;
-        return nullptr;
-    }
+    });
 }
 }

@@ -20,8 +20,12 @@ extern "C" {
 
 typedef struct sprout_session sprout_session;
 
+// The window's palette: red, green and blue of each of the 256 indices.
 sprout_session* sprout_new(void);
 void sprout_delete(sprout_session* s);
+
+// The window's palette: red, green and blue of each of the 256 indices.
+const unsigned char* sprout_palette(const sprout_session* s);
 
 // A buffer of `size` bytes for the next sprout_open or sprout_open_fragment;
 // null when out of memory.
@@ -39,10 +43,21 @@ int sprout_open_fragment(sprout_session* s, size_t size);
 // memory or no fragment named an example.
 int sprout_open_example(sprout_session* s, size_t size);
 
+// Opens a plant again from its recipe: the first `sourceSize` input bytes are
+// its source, the rest up to `size` a fragment such as sprout_recipe gives
+// ("text=&grow=N&clicks=..."), whose text is left empty. 1 on success, 0 when
+// it cannot be read or memory runs out.
+int sprout_open_plant(sprout_session* s, size_t sourceSize, size_t size);
+
 void sprout_move(sprout_session* s, int x, int y);
 // 0 nothing selected or nothing changed, 1 the text grew, 2 the rewrite was
 // refused (sprout_message says so), 3 out of memory.
 int sprout_press(sprout_session* s);
+// One generation of the whole string as a new step, as sprout-render's
+// --grow; the outcomes of sprout_press. Only before the step's first click
+// (sprout_can_grow_all), since sprout-render grows before it clicks.
+int sprout_grow_all(sprout_session* s);
+int sprout_can_grow_all(const sprout_session* s);
 int sprout_undo(sprout_session* s);
 int sprout_redo(sprout_session* s);
 int sprout_can_undo(const sprout_session* s);
@@ -52,10 +67,17 @@ int sprout_can_redo(const sprout_session* s);
 int sprout_stale(const sprout_session* s);
 // The picture, drawn first if anything changed; null when out of memory.
 const unsigned char* sprout_picture(sprout_session* s);
+// The picture as saved: no pointer circle, no highlight. The next
+// sprout_picture draws the frame again.
+const unsigned char* sprout_picture_without_pointer(sprout_session* s);
 // The selection of the picture, 0 when nothing is under the pointer.
 double sprout_selection(sprout_session* s);
+// The selection a frame with the pointer at (x, y) would pick, without
+// drawing and without moving the pointer; 0 when nothing is there.
+double sprout_selection_at(sprout_session* s, int x, int y);
 // Symbols a click at the selection would give; -1 without a selection, -2
-// when the rewrite would be refused.
+// when the rewrite would be refused, -3 when it is too costly to work out
+// ahead of the click.
 double sprout_click_symbols(sprout_session* s);
 
 const char* sprout_text(const sprout_session* s);
@@ -63,6 +85,8 @@ double sprout_text_size(const sprout_session* s);
 const char* sprout_source(const sprout_session* s);
 double sprout_source_size(const sprout_session* s);
 double sprout_history_bytes(const sprout_session* s);
+// Steps that undo dropped, oldest first, to stay within its budget.
+double sprout_history_dropped(const sprout_session* s);
 // 1 when the current step grew or clicked its source, 0 when it is the
 // source as opened or edited.
 int sprout_step_grown(const sprout_session* s);
@@ -75,6 +99,10 @@ double sprout_saved_file_size(const sprout_session* s);
 // `programFile` and the picture written to `pictureFile`.
 const char* sprout_message(const sprout_session* s);
 const char* sprout_share(sprout_session* s);
+// The length of sprout_share's fragment, found without writing it.
+double sprout_share_size(const sprout_session* s);
+// The current step's fragment with an empty text: its grow and clicks.
+const char* sprout_recipe(sprout_session* s);
 const char* sprout_command(sprout_session* s, const char* programFile, const char* pictureFile);
 
 // The likely mistakes in the source as opened or edited, as sprout-render

@@ -1,8 +1,12 @@
 #include "web/web_session.h"
 
 #include "grammar/grammar.h"
+#include "raster/raster.h"
+#include "turtle/turtle.h"
 #include "viewer/viewer.h"
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 #include <new>
 #include <optional>
@@ -15,20 +19,61 @@ namespace {
 
 constexpr const char* pageName = "sprout";
 
-// growWholeString one generation at a time, stopping once the text settles
-// or a rewrite is refused: a rewrite depends on the text alone, so every
-// later generation would give the same, and a link asking for billions of
-// generations must not hang the page.
-void growSettling(std::string& line, std::uint64_t generations, std::ostream& complaints) {
-    for (std::uint64_t generation = 0; generation < generations; ++generation) {
-        std::string before = line;
+// growWholeString for a generation count that may not fit its unsigned
+// long (32 bits in WebAssembly). Growth that runs through ULONG_MAX
+// generations without ending is a cycle: its period, found by a few more
+// generations, tells what the rest gives.
+void growGenerations(std::string& line, std::uint64_t generations, std::ostream& complaints) {
+    constexpr std::uint64_t most = std::numeric_limits<unsigned long>::max();
+    const std::uint64_t first = std::min(generations, most);
+    growWholeString(line, static_cast<unsigned long>(first), pageName, complaints);
+    std::uint64_t left = generations - first;
+    if (left == 0) {
+        return;
+    }
+    constexpr int longestPeriod = 8;
+    const std::string start = line;
+    for (int period = 1; period <= longestPeriod && left > 0; ++period) {
         const std::streampos complained = complaints.tellp();
         growWholeString(line, 1, pageName, complaints);
-        if (line == before || complaints.tellp() != complained) {
+        --left;
+        if (complaints.tellp() != complained) {
+            return;
+        }
+        if (line == start) {
+            growWholeString(line, static_cast<unsigned long>(left % static_cast<unsigned>(period)),
+                            pageName, complaints);
             return;
         }
     }
+    while (left > 0) {
+        const std::uint64_t now = std::min(left, most);
+        growWholeString(line, static_cast<unsigned long>(now), pageName, complaints);
+        left -= now;
+    }
 }
+
+// The selection that a frame with the pointer at (x, y) picks, without the
+// frame: the shapes clip to an empty surface, so the pass only walks the
+// turtle and tests the segment ends, which is all the selection depends on.
+// A link's clicks need no more than that.
+class selectionFinder {
+  public:
+    selectionFinder() = default;
+    selectionFinder(const selectionFinder&) = delete;
+    selectionFinder& operator=(const selectionFinder&) = delete;
+
+    std::size_t at(std::string_view text, int x, int y) {
+        return drawingPass(text, x, y, cercle, ligne, paint);
+    }
+
+  private:
+    ploter plot;
+    getter get;
+    circleDrawer cercle{&plot, 0, 0};
+    lineDrawer ligne{&plot, 0, 0};
+    fillPainter paint{&plot, &get, 0, 0};
+};
 
 // The rewrite at `start`, or nothing and the line that rewriteAt would
 // write for it.
@@ -74,10 +119,14 @@ void webSession::openPlant(std::string_view source, std::uint64_t grow,
     step.source = std::make_shared<const std::string>(source);
     joinProgramLines(source, step.line);
     std::ostringstream complaints;
-    growSettling(step.line, grow, complaints);
+    growGenerations(step.line, grow, complaints);
     step.grow = grow;
+    selectionFinder finder;
     for (const canvasSpot& spot : clicks) {
-        clickAt(step.line, spot.x, spot.y, frame, pageName, complaints);
+        const std::size_t selection = finder.at(step.line, spot.x, spot.y);
+        if (selection != 0) {
+            rewriteAt(step.line, selection, pageName, complaints);
+        }
     }
     step.clicks = clicks;
     lastRefusal = complaints.str();
@@ -89,8 +138,10 @@ void webSession::movePointer(int x, int y) {
         return;
     }
     pointerSeen = true;
-    pointerX = x;
-    pointerY = y;
+    // Clamped as the page clamps a press beside the canvas, so that a click
+    // is always one that a link and sprout-render can say.
+    pointerX = std::clamp(x, 0, offscreenFrame::size - 1);
+    pointerY = std::clamp(y, 0, offscreenFrame::size - 1);
     stale = true;
 }
 
@@ -112,6 +163,17 @@ const std::uint8_t* webSession::picture() {
         stale = false;
     }
     return frame.pixels();
+}
+
+const std::uint8_t* webSession::pictureWithoutPointer() {
+    frame.drawWithoutPointer(text());
+    stale = true;
+    return frame.pixels();
+}
+
+std::size_t webSession::selectionAt(int x, int y) const {
+    selectionFinder finder;
+    return finder.at(text(), x, y);
 }
 
 std::size_t webSession::selection() {
@@ -150,6 +212,26 @@ pressOutcome webSession::pushClick(std::string line) {
     return pressOutcome::grown;
 }
 
+pressOutcome webSession::growAll() {
+    lastRefusal.clear();
+    if (!canGrowAll()) {
+        return pressOutcome::nothingSelected;
+    }
+    const programStep& now = history.current();
+    std::string line = now.line;
+    std::ostringstream complaints;
+    growWholeString(line, 1, pageName, complaints);
+    lastRefusal = complaints.str();
+    if (!lastRefusal.empty()) {
+        return pressOutcome::refused;
+    }
+    if (line == now.line) {
+        return pressOutcome::unchanged;
+    }
+    pushStep(programStep{now.source, now.grow + 1, {}, std::move(line)});
+    return pressOutcome::grown;
+}
+
 bool webSession::undo() {
     if (!history.canUndo()) {
         return false;
@@ -172,6 +254,26 @@ bool webSession::redo() {
     return true;
 }
 
+namespace {
+
+// A bound on what any rewrite of `line` can write: each symbol becomes at
+// most the longest rule value. Zero when the rules are too many to look at.
+std::size_t longestRewrite(std::string_view line) {
+    constexpr int mostRulesLookedAt = 64;
+    const int rules = ruleCount(line);
+    if (rules > mostRulesLookedAt) {
+        return 0;
+    }
+    std::size_t longest = 1;
+    for (int rule = 0; rule < rules; ++rule) {
+        longest = std::max(longest, ruleValue(line, rule).size());
+    }
+    return line.size() > std::numeric_limits<std::size_t>::max() / longest ? 0
+                                                                           : line.size() * longest;
+}
+
+} // namespace
+
 clickPreview webSession::previewClick() {
     const std::size_t at = selection();
     if (previewVersion == textVersion && preview.selection == at) {
@@ -181,14 +283,17 @@ clickPreview webSession::previewClick() {
     preview.selection = at;
     previewText.reset();
     if (at != 0) {
-        try {
-            std::string grown = rewriteBranch(text(), at);
-            preview.symbols = grown.size();
-            if (grown.size() <= keptPreviewLimit) {
+        const std::size_t bound = longestRewrite(text());
+        if (text().size() > previewTextLimit || bound == 0 || bound > keptPreviewLimit) {
+            preview.skipped = true;
+        } else {
+            try {
+                std::string grown = rewriteBranch(text(), at);
+                preview.symbols = grown.size();
                 previewText = std::move(grown);
+            } catch (const std::bad_alloc&) {
+                preview.refused = true;
             }
-        } catch (const std::bad_alloc&) {
-            preview.refused = true;
         }
     }
     previewVersion = textVersion;

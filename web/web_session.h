@@ -28,6 +28,8 @@ enum class pressOutcome { nothingSelected, unchanged, grown, refused };
 struct clickPreview {
     std::size_t selection = 0;
     bool refused = false;
+    // Not worked out: the rewrite would take too long or hold too much.
+    bool skipped = false;
     std::size_t symbols = 0;
 };
 
@@ -48,6 +50,13 @@ class webSession {
     // first when it is not up to date. A change is a new step.
     pressOutcome press();
 
+    // One generation of the whole string, as sprout-render's --grow 1, as a
+    // new step. Only before the first click: sprout-render grows before it
+    // clicks, whatever the order of its options, so a link could not say a
+    // growth after a click.
+    pressOutcome growAll();
+    bool canGrowAll() const { return history.current().clicks.empty(); }
+
     bool undo();
     bool redo();
     bool canUndo() const { return history.canUndo(); }
@@ -56,9 +65,17 @@ class webSession {
     // Draws only when something changed since the last picture.
     const std::uint8_t* picture();
     bool pictureStale() const { return stale; }
+    // The selection a frame with the pointer at (x, y) would pick, found
+    // without drawing one and without moving the pointer.
+    std::size_t selectionAt(int x, int y) const;
+    // The picture without the pointer circle and the highlight, as a saved
+    // picture has it; the next picture() draws the frame again.
+    const std::uint8_t* pictureWithoutPointer();
     std::size_t selection();
 
-    // Exact, by the rewrite itself: remembered until the text or the
+    // Exact, by the rewrite itself, where that is cheap: a text of at most
+    // previewTextLimit symbols (a few milliseconds' rewrite) whose rewrite
+    // cannot exceed keptPreviewLimit bytes. Remembered until the text or the
     // selection changes, and a press at the same selection then reuses it.
     clickPreview previewClick();
 
@@ -68,6 +85,7 @@ class webSession {
     std::optional<canvasSpot> pointer() const;
     const std::string& refusal() const { return lastRefusal; }
     std::size_t historyBytes() const { return history.bytesHeld(); }
+    std::size_t historyDropped() const { return history.droppedCount(); }
 
   private:
     void pushStep(programStep step);
@@ -88,9 +106,9 @@ class webSession {
     std::uint64_t textVersion = 0;
     std::optional<std::uint64_t> previewVersion;
     clickPreview preview;
-    // What the previewed click gives, kept for the press that follows unless
-    // it is too long to hold beside the text.
+    // What the previewed click gives, kept for the press that follows.
     std::optional<std::string> previewText;
+    static constexpr std::size_t previewTextLimit = std::size_t{2} << 20;
     static constexpr std::size_t keptPreviewLimit = std::size_t{64} << 20;
     std::string lastRefusal;
 };

@@ -1,6 +1,9 @@
-// How fast the page is in headless Chromium: its load, and a frame and a
-// click on the plants that bench/frame_bench.cpp measures natively
-// (plantFrame, plantClick), so that the two stand side by side.
+// How fast the page is in headless Chromium: its load, a frame and a click
+// on the plants that bench/frame_bench.cpp measures natively (plantFrame,
+// plantClick), so that the two stand side by side; then the page as a
+// person has it, with the core in its worker: the longest wait of the
+// page's own thread during a click to about 10^8 symbols, and the frames
+// that pointer moves get at 10^6 and 10^7 symbols.
 //   node page_bench.mjs --site DIR [--repeats N]
 // Each figure is the median of the repeats. The site is served cross-origin
 // isolated, so that performance.now() has steps of microseconds and a click
@@ -37,6 +40,16 @@ const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length 
 // Runs in the page: the module and session are the page's own.
 async function measure(repeatCount, name, grow, trunkEnd) {
   if (!crossOriginIsolated) throw new Error("the page is not cross-origin isolated: its clock is too coarse");
+  // The page itself runs the module in its worker; here it is loaded beside.
+  if (typeof createSprout === "undefined") {
+    await new Promise((done, fail) => {
+      const script = document.createElement("script");
+      script.src = "sprout.js";
+      script.onload = done;
+      script.onerror = fail;
+      document.head.append(script);
+    });
+  }
   const wasm = await createSprout();
   const openPlant = async (fragmentText) => {
     const s = wasm._sprout_new();
@@ -165,4 +178,85 @@ for (const [name, grow, trunkEnd] of plants) {
     `| ${name} grown ${grow} | ${figures.symbols} | ${figures.frame.toFixed(2)} ms | ` +
       `${figures.show.toFixed(2)} ms | ${figures.click.toFixed(2)} ms | ${figures.warm.toFixed(2)} ms |`,
   );
+}
+
+// The page's own thread while the worker clicks: a 20 ms timer's longest
+// wait, from the press until the grown plant is drawn.
+async function longestWait(tab, spot) {
+  await tab.move(...spot);
+  await tab.settle(120000);
+  await tab.tab.evaluate(() => {
+    window.longestWait = 0;
+    let last = performance.now();
+    window.ticker = setInterval(() => {
+      const now = performance.now();
+      window.longestWait = Math.max(window.longestWait, now - last);
+      last = now;
+    }, 20);
+  });
+  const started = Date.now();
+  await tab.press(...spot);
+  await tab.settle(300000);
+  const took = Date.now() - started;
+  const wait = await tab.tab.evaluate(() => (clearInterval(window.ticker), window.longestWait));
+  return { wait, took, status: await tab.status() };
+}
+
+// Pointer moves for two seconds, back and forth over the trunk, as fast as
+// the DevTools pipe sends them; frames are the pictures the page drew.
+async function moveFrames(tab) {
+  const [x, y] = await tab.at(255, 400);
+  await tab.tab.mouse.move(x, y);
+  await tab.settle(60000);
+  const drawn = await tab.drawCount();
+  const started = Date.now();
+  let moves = 0;
+  while (Date.now() - started < 2000) {
+    await tab.tab.mouse.move(x + (moves % 2), y);
+    ++moves;
+  }
+  await tab.settle(60000);
+  const seconds = (Date.now() - started) / 1000;
+  return { fps: (await tab.drawCount()) - drawn, moves, seconds };
+}
+
+console.log("");
+console.log("| the page, core in its worker | symbols | longest wait of the page's thread | click to its picture |");
+console.log("|---|---|---|---|");
+for (const [name, grow, spot] of [["fractal-plant", 10, [255, 501]]]) {
+  const figures = await inBrowser(async (run) => {
+    const tab = await run.open(`#example=${name}&grow=${grow}`);
+    return longestWait(tab, spot);
+  });
+  console.log(`| click on ${name} grown ${grow} | ${figures.status.split(" ")[0]} after | ${figures.wait.toFixed(0)} ms | ${(figures.took / 1000).toFixed(2)} s |`);
+}
+console.log("");
+console.log("| pointer moves | symbols | frames drawn per second | moves sent per second |");
+console.log("|---|---|---|---|");
+for (const [name, grow] of [["fractal-plant", 8], ["bush", 7], ["shrinking-tree", 20]]) {
+  const figures = await inBrowser(async (run) => {
+    const tab = await run.open(`#example=${name}&grow=${grow}`);
+    return { ...(await moveFrames(tab)), status: await tab.status() };
+  });
+  console.log(
+    `| ${name} grown ${grow} | ${figures.status.split(" ")[0]} | ${(figures.fps / figures.seconds).toFixed(1)} | ${(figures.moves / figures.seconds).toFixed(0)} |`,
+  );
+}
+
+// A link of 1,000 clicks that hit nothing on bush grown 6 (711 k symbols):
+// from navigation until the page is ready.
+{
+  const clicks = Array.from({ length: 1000 }, (_, i) => `${i % 500},${600 + ((i * 7) % 40)}`).join(";");
+  const times = await inBrowser(async (run) => {
+    const list = [];
+    for (let r = 0; r < repeats; ++r) {
+      const started = Date.now();
+      const tab = await run.open(`#example=bush&grow=6&clicks=${clicks}`);
+      list.push(Date.now() - started);
+      await tab.tab.close();
+    }
+    return list;
+  });
+  console.log("");
+  console.log(`a link of 1,000 clicks that hit nothing on bush grown 6: ready after ${(median(times) / 1000).toFixed(2)} s (median of ${repeats})`);
 }

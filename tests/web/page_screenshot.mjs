@@ -29,8 +29,8 @@ try {
     [x, y] = spotOnPlant(await tab.indices(), random);
     await tab.move(x, y);
     await tab.settle();
-  } while (/nothing under the pointer/.test(await tab.status()));
-  await tab.tab.waitForFunction(() => /gives [\d,]+ symbols/.test(document.getElementById("status").textContent));
+  } while (!/the pointer is on/.test(await tab.status()));
+  await tab.tab.waitForFunction(() => /grows it to [\d,]+ symbols/.test(document.getElementById("status").textContent));
   await tab.tab.screenshot({ path: values.out });
   console.log(`${values.out}: the page after ${values.clicks} clicks, pointer at ${x},${y}`);
 } finally {

@@ -2,19 +2,13 @@
 // by the link's grow=N, then moves, presses of every button and wheel steps
 // at spots on the plant. Run: node pixels_test.mjs --site DIR --render FILE
 import assert from "node:assert/strict";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import { join } from "node:path";
 
-import { commandLine, firstDifference, generator, spotOnPlant, startBrowser } from "./support.mjs";
+import { browserSuite, firstDifference, generator, spotOnPlant } from "./support.mjs";
 
-const options = commandLine();
-const examples = join(options.site, "examples");
-let run;
-
-before(async () => {
-  run = await startBrowser(options);
-});
-after(async () => run.close());
+const suite = browserSuite();
+const { options, examples } = suite;
 
 const table = [
   { example: "fractal-plant", grow: 0, presses: ["left", "wheel", "right"] },
@@ -31,8 +25,8 @@ const table = [
 ];
 
 test("before the pointer enters, the canvas is sprout-render without --pointer", async () => {
-  const tab = await run.open("#example=fractal-plant&grow=5");
-  const native = run.render(join(examples, "fractal-plant.txt"), ["--grow", "5"]);
+  const tab = await suite.run.open("#example=fractal-plant&grow=5");
+  const native = suite.run.render(join(examples, "fractal-plant.txt"), ["--grow", "5"]);
   assert.equal(firstDifference(await tab.indices(), native), null);
   await tab.tab.close();
 });
@@ -40,7 +34,7 @@ test("before the pointer enters, the canvas is sprout-render without --pointer",
 for (const [number, row] of table.entries()) {
   test(`${row.example} grown ${row.grow}, then ${row.presses.join(", ")}`, async () => {
     const random = generator(number + 1);
-    const tab = await run.open(`#example=${row.example}&grow=${row.grow}`);
+    const tab = await suite.run.open(`#example=${row.example}&grow=${row.grow}`);
     const args = ["--grow", String(row.grow)];
     const before = await tab.status();
     for (const press of row.presses) {
@@ -52,7 +46,7 @@ for (const [number, row] of table.entries()) {
     const [x, y] = spotOnPlant(await tab.indices(), random);
     await tab.move(x, y);
     args.push("--pointer", `${x},${y}`);
-    const native = run.render(join(examples, `${row.example}.txt`), args);
+    const native = suite.run.render(join(examples, `${row.example}.txt`), args);
     assert.equal(firstDifference(await tab.indices(), native), null, args.join(" "));
     row.grew = (await tab.status()) !== before;
     await tab.tab.close();

@@ -2,6 +2,7 @@
 // Chromium through puppeteer-core, the page's canvas read back as palette
 // indices, and sprout-render's picture for the same steps.
 //
+//   const suite = browserSuite();              // in a test file: one browser for its tests
 //   const run = await startBrowser(options);   // options from the command line
 //   const tab = await run.open("#example=bush&grow=2");
 //   await tab.move(255, 501); await tab.press(255, 501);
@@ -13,6 +14,7 @@ import { execFileSync } from "node:child_process";
 import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { after, before } from "node:test";
 import { parseArgs } from "node:util";
 import puppeteer from "puppeteer-core";
 
@@ -124,11 +126,13 @@ class tabOnPage {
     await this.tab.mouse.wheel({ deltaY });
   }
 
-  // Two animation frames: every change asked for so far has been drawn.
-  async settle() {
+  // Every change asked for so far has been worked out by the core and
+  // drawn: the page says so once nothing waits.
+  async settle(timeout = 20000) {
     await this.tab.evaluate(
       () => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => done()))),
     );
+    await this.tab.waitForSelector("#sprout[data-idle]", { timeout });
   }
 
   async indices() {
@@ -203,9 +207,23 @@ export function indicesOfPngFile(path) {
   return indicesOfRgba(rgba);
 }
 
+// What every browser test file sets up: the command line's options, the
+// site's examples folder, and one browser for all its tests, started before
+// the first and closed after the last. `suite.run` is that browser.
+export function browserSuite() {
+  const options = commandLine();
+  const suite = { options, examples: join(options.site, "examples"), run: null };
+  before(async () => {
+    suite.run = await startBrowser(options);
+  });
+  after(async () => suite.run.close());
+  return suite;
+}
+
 export async function startBrowser(options) {
-  const server = await serveFolder(options.site, 0, "127.0.0.1", options.headers ?? {});
-  const base = `http://127.0.0.1:${server.address().port}/`;
+  let server = await serveFolder(options.site, 0, "127.0.0.1", options.headers ?? {});
+  const port = server.address().port;
+  const base = `http://127.0.0.1:${port}/`;
   const scratch = mkdtempSync(join(tmpdir(), "sprout-web-"));
   const browser = await puppeteer.launch({
     executablePath: options.chromium,
@@ -227,6 +245,16 @@ export async function startBrowser(options) {
       const page = new tabOnPage(tab, base);
       await page.settle();
       return page;
+    },
+    // The network goes, connections kept alive included, and comes back on
+    // the same port.
+    async offline(gone) {
+      if (gone) {
+        server.closeAllConnections();
+        await new Promise((done) => server.close(done));
+      } else {
+        server = await serveFolder(options.site, port, "127.0.0.1", options.headers ?? {});
+      }
     },
     // A scratch file holding exactly `bytes`.
     file(name, bytes) {

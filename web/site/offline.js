@@ -1,14 +1,34 @@
-// Keeps the site's files so that the page opens without a network once it
-// has been loaded: the network first, the kept copy when it fails.
+// Keeps the whole site, every example included, as it installs, so that the
+// page opens without a network on the next visit whatever was opened on the
+// first: the network first, the kept copy when it fails.
 const store = "sprout-site";
+const siteFiles = [
+  "./",
+  "index.html",
+  "style.css",
+  "page.js",
+  "worker.js",
+  "sprout.js",
+  "sprout.wasm",
+  "favicon.png",
+  "pako_deflate.min.js",
+  "indexed_png.js",
+  "omggif.js",
+  "examples.json",
+];
+
+async function keepSite() {
+  const cache = await caches.open(store);
+  const listing = await (await fetch("examples.json", { cache: "no-store" })).json();
+  const examples = listing.examples.map((name) => `examples/${encodeURIComponent(name)}.txt`);
+  await cache.addAll([...siteFiles, ...examples]);
+}
 
 self.addEventListener("install", (event) => {
-  event.waitUntil(
-    caches.open(store).then((cache) =>
-      cache.addAll(["./", "index.html", "style.css", "page.js", "sprout.js", "sprout.wasm", "examples.json"]),
-    ),
-  );
+  event.waitUntil(keepSite().then(() => self.skipWaiting()));
 });
+
+self.addEventListener("activate", (event) => event.waitUntil(self.clients.claim()));
 
 self.addEventListener("fetch", (event) => {
   const request = event.request;
