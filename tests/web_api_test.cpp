@@ -196,7 +196,7 @@ TEST(WebApi, SavedFileLoadsAsTheSameText) {
     }
 }
 
-TEST(WebApi, HugeGrowEndsExactlyWhenTheTextSettles) {
+TEST(WebApi, HugeGrowEndsExactlyWhenTheTextSettlesOrRepeats) {
     // Past the 32 bits of a WebAssembly unsigned long too.
     const struct {
         const char* fragment;
@@ -205,6 +205,11 @@ TEST(WebApi, HugeGrowEndsExactlyWhenTheTextSettles) {
         {"text=%7Ba%3Ab%3B%7Da&grow=18446744073709551615", "{a:b;}b"},
         {"text=%7Ba%3Ab%3B%7Da&grow=8589934592", "{a:b;}b"},
         {"text=%7Ba%3Aa%3B%7Da&grow=4294967297", "{a:a;}a"},
+        // Cycles of period 2 and 3: the exact generation, whatever the count.
+        {"text=%7Ba%3Ab%3Bb%3Aa%3B%7Da&grow=18446744073709551615", "{a:b;b:a;}b"},
+        {"text=%7Ba%3Ab%3Bb%3Aa%3B%7Da&grow=8589934592", "{a:b;b:a;}a"},
+        {"text=%7Ba%3Ab%3Bb%3Ac%3Bc%3Aa%3B%7Da&grow=18446744073709551615", "{a:b;b:c;c:a;}a"},
+        {"text=%7Ba%3Ab%3Bb%3Ac%3Bc%3Aa%3B%7Da&grow=4294967297", "{a:b;b:c;c:a;}c"},
     };
     for (const auto& c : cases) {
         session page;
