@@ -1,11 +1,14 @@
 #include "turtle/turtle.h"
 
+#include "turtle/branch_sight.h"
 #include "turtle/heading_cache.h"
 #include "turtle/turtle_arithmetic.h"
 #include "turtle/turtle_stack.h"
 
+#include <cassert>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -29,12 +32,18 @@ turtleState rootState() {
     return root;
 }
 
-class drawingRun {
+// With `facts`, the run steps over the branches that `sight` cannot see.
+template <bool culled> class drawingRun {
   public:
     drawingRun(std::string_view text, int mouseX, int mouseY, circleDrawer& cercle,
-               lineDrawer& ligne, fillPainter& paint)
+               lineDrawer& ligne, fillPainter& paint, const branchFacts* facts = nullptr)
         : text(text), mouseX(mouseX), mouseY(mouseY), cercle(cercle), ligne(ligne), paint(paint),
-          stack(rootState()) {}
+          stack(rootState()), facts(facts) {
+        if constexpr (culled) {
+            assert(facts != nullptr && facts->fit(text.size()));
+            sight.emplace(cercle, ligne, paint, mouseX, mouseY);
+        }
+    }
 
     std::size_t run() {
         for (std::size_t index = 0; index < text.size(); ++index) {
@@ -51,9 +60,17 @@ class drawingRun {
         turtleState& turtle = stack.current();
         switch (kindOf(text[index])) {
         case symbolKind::push:
+            if constexpr (culled) {
+                return openBranch(turtle, index);
+            }
             stack.push();
             break;
         case symbolKind::pop:
+            if constexpr (culled) {
+                // The next "[" may be stepped over, so it is read on its own.
+                stack.pop();
+                return index;
+            }
             return closeBranch(index);
         case symbolKind::segment:
             segment(turtle, index);
@@ -85,6 +102,21 @@ class drawingRun {
             break;
         }
         return index;
+    }
+
+    // Enters the branch at `open`, or goes on after the "]" that closes it
+    // with the state as it is, which is the state that "]" would restore.
+    std::size_t openBranch(const turtleState& turtle, std::size_t open) {
+        const std::vector<branchFacts::branch>& branches = facts->branches();
+        assert(nextBranch < branches.size());
+        const branchFacts::branch& branch = branches[nextBranch];
+        if (!sight->seen(turtle, branch, selection == 0)) {
+            nextBranch += 1 + std::size_t{branch.inner};
+            return branch.close;
+        }
+        ++nextBranch;
+        stack.push();
+        return open;
     }
 
     // "][", between two sibling branches, is among the commonest pairs of a
@@ -159,11 +191,33 @@ class drawingRun {
     turtleStack stack;
     headingCache headings;
     std::size_t selection = 0;
+    const branchFacts* facts;
+    // The branch of the next "[" among the facts' branches.
+    std::size_t nextBranch = 0;
+    std::optional<branchSight> sight;
 };
 
 } // namespace
 
 std::size_t drawingPass(std::string_view text, int mouseX, int mouseY, circleDrawer& cercle,
                         lineDrawer& ligne, fillPainter& paint) {
-    return drawingRun(text, mouseX, mouseY, cercle, ligne, paint).run();
+    return drawingRun<false>(text, mouseX, mouseY, cercle, ligne, paint).run();
+}
+
+std::size_t culledDrawingPass(std::string_view text, const branchFacts& facts, int mouseX,
+                              int mouseY, circleDrawer& cercle, lineDrawer& ligne,
+                              fillPainter& paint) {
+    if (!facts.fit(text.size())) {
+        return drawingPass(text, mouseX, mouseY, cercle, ligne, paint);
+    }
+    return drawingRun<true>(text, mouseX, mouseY, cercle, ligne, paint, &facts).run();
+}
+
+std::size_t cachedDrawingPass(std::string_view text, branchFactsCache& cache, int mouseX,
+                              int mouseY, circleDrawer& cercle, lineDrawer& ligne,
+                              fillPainter& paint) {
+    if (const branchFacts* facts = cache.of(text)) {
+        return culledDrawingPass(text, *facts, mouseX, mouseY, cercle, ligne, paint);
+    }
+    return drawingPass(text, mouseX, mouseY, cercle, ligne, paint);
 }
