@@ -14,10 +14,11 @@ std::uint32_t saturated(std::uint64_t count) {
         std::min<std::uint64_t>(count, std::numeric_limits<std::uint32_t>::max()));
 }
 
-// One branch still open while the text is read: what its own level has done
-// so far, and the farthest that a branch closed inside it has reached.
-struct openBranch {
-    std::size_t fact;
+// One level of the text: the root, or a branch still open while the text is
+// read. What its own symbols have done so far, and the farthest that a branch
+// closed inside it has reached.
+struct openLevel {
+    std::size_t fact = 0;
     std::uint64_t moves = 0;
     std::uint64_t lengthChanges = 0;
     std::uint64_t deepestMoves = 0;
@@ -25,89 +26,84 @@ struct openBranch {
 };
 
 // Reads the text as the pass does: braces skipped to their first "}", a "]"
-// with nothing open ignored.
+// with nothing open ignored. The level being read is kept apart from those
+// beneath it, so that the commonest symbols touch nothing but it.
 class branchScan {
   public:
     branchScan(std::string_view text, std::vector<branchFacts::branch>& facts)
         : text(text), facts(facts) {}
 
+    // guarded by bench/turtle_bench.cpp: facts/fractal-plant_grown_9 and
+    // facts/shrinking-tree_grown_20
     void run() {
-        for (std::size_t index = 0; index < text.size(); ++index) {
-            index = read(index);
+        const char* const bytes = text.data();
+        const std::size_t size = text.size();
+        for (std::size_t index = 0; index < size; ++index) {
+            switch (kindOf(bytes[index])) {
+            case symbolKind::segment:
+                level.moves += 1;
+                break;
+            case symbolKind::circle:
+                level.moves += 3;
+                break;
+            case symbolKind::shorten:
+            case symbolKind::lengthen:
+                ++level.lengthChanges;
+                break;
+            case symbolKind::push:
+                beneath.push_back(level);
+                level = openLevel{facts.size()};
+                facts.push_back({});
+                break;
+            case symbolKind::pop:
+                if (!beneath.empty()) {
+                    close(index);
+                }
+                break;
+            case symbolKind::skip:
+                index = closingBrace(index);
+                break;
+            default:
+                break;
+            }
         }
-        while (!open.empty()) {
-            close(text.size());
+        while (!beneath.empty()) {
+            close(size);
         }
     }
 
   private:
-    // Returns the index of the last byte used.
-    std::size_t read(std::size_t index) {
-        switch (kindOf(text[index])) {
-        case symbolKind::push:
-            open.push_back(openBranch{facts.size()});
-            facts.push_back({});
-            break;
-        case symbolKind::pop:
-            if (!open.empty()) {
-                close(index);
-            }
-            break;
-        case symbolKind::segment:
-            moveBy(1);
-            break;
-        case symbolKind::circle:
-            moveBy(3);
-            break;
-        case symbolKind::shorten:
-        case symbolKind::lengthen:
-            if (!open.empty()) {
-                ++open.back().lengthChanges;
-            }
-            break;
-        case symbolKind::skip: {
-            const void* found = index + 1 < text.size() ? std::memchr(text.data() + index + 1, '}',
-                                                                      text.size() - index - 1)
-                                                        : nullptr;
-            return found == nullptr
-                       ? text.size()
-                       : static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
-        }
-        default:
-            break;
-        }
-        return index;
+    std::size_t closingBrace(std::size_t open) const {
+        const std::size_t from = open + 1;
+        const void* found =
+            from < text.size() ? std::memchr(text.data() + from, '}', text.size() - from) : nullptr;
+        return found == nullptr
+                   ? text.size()
+                   : static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
     }
 
-    void moveBy(std::uint64_t steps) {
-        if (!open.empty()) {
-            open.back().moves += steps;
-        }
-    }
-
-    // Closes the innermost open branch at `at`; its parent's path into it
-    // runs through the parent's own moves so far.
+    // Closes the branch being read at `at`; the path into it from the level
+    // beneath runs through that level's own moves so far.
     void close(std::size_t at) {
-        const openBranch done = open.back();
-        open.pop_back();
-        const std::uint64_t moves = std::max(done.moves, done.deepestMoves);
-        const std::uint64_t lengthChanges = std::max(done.lengthChanges, done.deepestLengthChanges);
-        branchFacts::branch& fact = facts[done.fact];
+        const std::uint64_t moves = std::max(level.moves, level.deepestMoves);
+        const std::uint64_t lengthChanges =
+            std::max(level.lengthChanges, level.deepestLengthChanges);
+        branchFacts::branch& fact = facts[level.fact];
         fact.close = static_cast<std::uint32_t>(at);
-        fact.inner = static_cast<std::uint32_t>(facts.size() - 1 - done.fact);
+        fact.inner = static_cast<std::uint32_t>(facts.size() - 1 - level.fact);
         fact.pathMoves = saturated(moves);
         fact.pathLengthChanges = saturated(lengthChanges);
-        if (!open.empty()) {
-            openBranch& parent = open.back();
-            parent.deepestMoves = std::max(parent.deepestMoves, parent.moves + moves);
-            parent.deepestLengthChanges =
-                std::max(parent.deepestLengthChanges, parent.lengthChanges + lengthChanges);
-        }
+        level = beneath.back();
+        beneath.pop_back();
+        level.deepestMoves = std::max(level.deepestMoves, level.moves + moves);
+        level.deepestLengthChanges =
+            std::max(level.deepestLengthChanges, level.lengthChanges + lengthChanges);
     }
 
     std::string_view text;
     std::vector<branchFacts::branch>& facts;
-    std::vector<openBranch> open;
+    openLevel level;
+    std::vector<openLevel> beneath;
 };
 
 } // namespace
@@ -118,8 +114,9 @@ branchFacts::branchFacts(std::string_view text) : textSize(text.size()) {
         made = false;
         return;
     }
+    // Every "[" outside braces is one branch: room for all of them at once.
+    all.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '[')));
     branchScan(text, all).run();
-    all.shrink_to_fit();
 }
 
 const branchFacts* branchFactsCache::of(std::string_view text) noexcept {

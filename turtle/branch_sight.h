@@ -19,6 +19,8 @@
 #include <cmath>
 #include <cstdint>
 
+enum class branchView { hidden, partly, inside };
+
 class branchSight {
   public:
     branchSight(const circleDrawer& cercle, const lineDrawer& ligne, const fillPainter& paint,
@@ -27,18 +29,25 @@ class branchSight {
           pointer{std::int64_t{mouseX} - 4, std::int64_t{mouseY} - 4, std::int64_t{mouseX} + 5,
                   std::int64_t{mouseY} + 5} {}
 
-    bool seen(const turtleState& start, const branchFacts::branch& branch,
-              bool nothingSelected) const {
+    // Hidden, or partly seen, or wholly inside the drawers' rectangle.
+    branchView view(const turtleState& start, const branchFacts::branch& branch,
+                    bool nothingSelected) const {
         if (branch.pathMoves == 0) {
-            return false;
+            return branchView::hidden;
         }
         std::int64_t reach = 0;
         if (!reachOf(start, branch, reach)) {
-            return true;
+            return branchView::partly;
         }
         const clipRect box{std::int64_t{start.x} - reach, std::int64_t{start.y} - reach,
                            std::int64_t{start.x} + reach + 1, std::int64_t{start.y} + reach + 1};
-        return meets(drawn, box) || (nothingSelected && meets(pointer, box));
+        if (within(box, drawn)) {
+            return branchView::inside;
+        }
+        if (meets(drawn, box) || (nothingSelected && meets(pointer, box))) {
+            return branchView::partly;
+        }
+        return branchView::hidden;
     }
 
   private:
@@ -75,6 +84,11 @@ class branchSight {
     static clipRect around(const clipRect& a, const clipRect& b) {
         return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
                 std::max(a.bottom, b.bottom)};
+    }
+
+    static bool within(const clipRect& inner, const clipRect& outer) {
+        return inner.left >= outer.left && inner.right <= outer.right && inner.top >= outer.top &&
+               inner.bottom <= outer.bottom;
     }
 
     // Both half-open.

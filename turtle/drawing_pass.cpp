@@ -16,6 +16,8 @@ constexpr std::uint8_t highlightColour = 0x30;
 constexpr std::int64_t pointerReach = 5;
 constexpr std::uint8_t fillMask = 0x55;
 constexpr std::uint8_t backgroundColour = 0;
+// Bytes up to which a branch is walked whole without a look at its bound.
+constexpr std::size_t shortBranch = 256;
 // Double precision: the width is part of the value.
 constexpr double halvingDivisor = 2.0;
 
@@ -32,31 +34,41 @@ turtleState rootState() {
     return root;
 }
 
-// With `facts`, the run steps over the branches that `sight` cannot see.
-template <bool culled> class drawingRun {
+class drawingRun {
   public:
     drawingRun(std::string_view text, int mouseX, int mouseY, circleDrawer& cercle,
-               lineDrawer& ligne, fillPainter& paint, const branchFacts* facts = nullptr)
+               lineDrawer& ligne, fillPainter& paint)
         : text(text), mouseX(mouseX), mouseY(mouseY), cercle(cercle), ligne(ligne), paint(paint),
-          stack(rootState()), facts(facts) {
-        if constexpr (culled) {
-            assert(facts != nullptr && facts->fit(text.size()));
-            sight.emplace(cercle, ligne, paint, mouseX, mouseY);
-        }
-    }
+          stack(rootState()) {}
 
     std::size_t run() {
+        walk(0, text.size());
+        return selection;
+    }
+
+    // Steps over the branches that cannot be seen; `facts` are the text's.
+    std::size_t runCulled(const branchFacts& textFacts) {
+        assert(textFacts.fit(text.size()));
+        facts = &textFacts;
+        sight.emplace(cercle, ligne, paint, mouseX, mouseY);
         for (std::size_t index = 0; index < text.size(); ++index) {
-            index = interpret(index);
+            index = interpret<true>(index);
         }
         return selection;
     }
 
   private:
+    // Every symbol from `from` up to `end`.
+    void walk(std::size_t from, std::size_t end) {
+        for (std::size_t index = from; index < end; ++index) {
+            index = interpret<false>(index);
+        }
+    }
+
     // Acts on the symbol at `index`; returns the index of the last byte used.
     // guarded by bench/turtle_bench.cpp: pass/shrinking-tree_grown_20 and
     // pass/bush_grown_4
-    std::size_t interpret(std::size_t index) {
+    template <bool culled> [[gnu::always_inline]] std::size_t interpret(std::size_t index) {
         turtleState& turtle = stack.current();
         switch (kindOf(text[index])) {
         case symbolKind::push:
@@ -67,8 +79,11 @@ template <bool culled> class drawingRun {
             break;
         case symbolKind::pop:
             if constexpr (culled) {
-                // The next "[" may be stepped over, so it is read on its own.
+                // The next "[" may be stepped over, so it is looked at first.
                 stack.pop();
+                if (index + 1 < text.size() && text[index + 1] == '[') {
+                    return openBranch(stack.current(), index + 1);
+                }
                 return index;
             }
             return closeBranch(index);
@@ -105,18 +120,39 @@ template <bool culled> class drawingRun {
     }
 
     // Enters the branch at `open`, or goes on after the "]" that closes it
-    // with the state as it is, which is the state that "]" would restore.
+    // with the state as it is, which is the state that "]" would restore. A
+    // branch wholly inside the drawers' rectangle has nothing to step over.
     std::size_t openBranch(const turtleState& turtle, std::size_t open) {
         const std::vector<branchFacts::branch>& branches = facts->branches();
         assert(nextBranch < branches.size());
         const branchFacts::branch& branch = branches[nextBranch];
-        if (!sight->seen(turtle, branch, selection == 0)) {
+        // A short branch costs less to walk than to look at.
+        const branchView view = branch.close - open < shortBranch
+                                    ? branchView::inside
+                                    : sight->view(turtle, branch, selection == 0);
+        if (view == branchView::hidden) {
             nextBranch += 1 + std::size_t{branch.inner};
             return branch.close;
         }
-        ++nextBranch;
         stack.push();
-        return open;
+        // The facts after the branch lie far from these: fetched while it is
+        // walked, they are at hand when it ends.
+        const std::size_t after = nextBranch + 1 + std::size_t{branch.inner};
+        if (after < branches.size()) {
+            __builtin_prefetch(&branches[after]);
+        }
+        if (view == branchView::partly) {
+            ++nextBranch;
+            return open;
+        }
+        nextBranch = after;
+        // The close itself is not walked: "][" would enter the next branch
+        // unseen.
+        walk(open + 1, branch.close);
+        if (branch.close < text.size()) {
+            stack.pop();
+        }
+        return branch.close;
     }
 
     // "][", between two sibling branches, is among the commonest pairs of a
@@ -191,7 +227,7 @@ template <bool culled> class drawingRun {
     turtleStack stack;
     headingCache headings;
     std::size_t selection = 0;
-    const branchFacts* facts;
+    const branchFacts* facts = nullptr;
     // The branch of the next "[" among the facts' branches.
     std::size_t nextBranch = 0;
     std::optional<branchSight> sight;
@@ -201,7 +237,7 @@ template <bool culled> class drawingRun {
 
 std::size_t drawingPass(std::string_view text, int mouseX, int mouseY, circleDrawer& cercle,
                         lineDrawer& ligne, fillPainter& paint) {
-    return drawingRun<false>(text, mouseX, mouseY, cercle, ligne, paint).run();
+    return drawingRun(text, mouseX, mouseY, cercle, ligne, paint).run();
 }
 
 std::size_t culledDrawingPass(std::string_view text, const branchFacts& facts, int mouseX,
@@ -210,7 +246,7 @@ std::size_t culledDrawingPass(std::string_view text, const branchFacts& facts, i
     if (!facts.fit(text.size())) {
         return drawingPass(text, mouseX, mouseY, cercle, ligne, paint);
     }
-    return drawingRun<true>(text, mouseX, mouseY, cercle, ligne, paint, &facts).run();
+    return drawingRun(text, mouseX, mouseY, cercle, ligne, paint).runCulled(facts);
 }
 
 std::size_t cachedDrawingPass(std::string_view text, branchFactsCache& cache, int mouseX,
