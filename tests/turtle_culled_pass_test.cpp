@@ -316,24 +316,32 @@ TEST(TurtleCulledPassRandom, DrawsAndSelectsAsTheLiteralPass) {
 }
 
 TEST(TurtleBranchFacts, FollowTheBracketsThatThePassFollows) {
+    const std::string pad(300, ' ');
     struct factsCase {
         std::string text;
+        // open, close, inner, path moves, path length changes
         std::vector<branchFacts::branch> branches;
     } cases[] = {
-        // close, inner, path moves, path length changes
-        {"{}[aa[aaa]a]", {{11, 1, 5, 0}, {9, 0, 3, 0}}}, {"[o]a[]", {{2, 0, 3, 0}, {5, 0, 0, 0}}},
-        {"[|[__a]|a]", {{9, 1, 1, 3}, {6, 0, 1, 2}}},    {"{[}[a{]}a]]", {{9, 0, 2, 0}}},
-        {"][a[a", {{5, 1, 2, 0}, {5, 0, 1, 0}}},         {"[a{a", {{4, 0, 1, 0}}},
+        {"{}[" + pad + "aa[" + pad + "aaa]a]", {{2, 611, 1, 5, 0}, {305, 609, 0, 3, 0}}},
+        // A short branch has no entry, but the path through it counts.
+        {"[" + pad + "a[aa]a]", {{0, 307, 0, 3, 0}}},
+        {"[o]a[]", {}},
+        {"{[}[" + pad + "a{]}a]]", {{3, 309, 0, 2, 0}}},
+        {"][" + pad + "a[" + pad + "a", {{1, 605, 1, 2, 0}, {303, 605, 0, 1, 0}}},
+        {"[" + pad + "|[" + pad + "__a]|a]", {{0, 609, 1, 1, 3}, {302, 606, 0, 1, 2}}},
+        {"[" + pad + "o{a", {{0, 304, 0, 3, 0}}},
     };
     for (const factsCase& c : cases) {
         const branchFacts facts(c.text);
         const std::vector<branchFacts::branch>& made = facts.branches();
         ASSERT_EQ(made.size(), c.branches.size()) << c.text;
         for (std::size_t at = 0; at < made.size(); ++at) {
-            EXPECT_EQ(made[at].close, c.branches[at].close) << c.text << " branch " << at;
-            EXPECT_EQ(made[at].inner, c.branches[at].inner) << c.text << " branch " << at;
-            EXPECT_EQ(made[at].pathMoves, c.branches[at].pathMoves) << c.text << " branch " << at;
-            EXPECT_EQ(made[at].pathLengthChanges, c.branches[at].pathLengthChanges)
+            const branchFacts::branch& want = c.branches[at];
+            EXPECT_EQ(made[at].open, want.open) << c.text << " branch " << at;
+            EXPECT_EQ(made[at].close, want.close) << c.text << " branch " << at;
+            EXPECT_EQ(made[at].inner, want.inner) << c.text << " branch " << at;
+            EXPECT_EQ(made[at].pathMoves, want.pathMoves) << c.text << " branch " << at;
+            EXPECT_EQ(made[at].pathLengthChanges, want.pathLengthChanges)
                 << c.text << " branch " << at;
         }
     }

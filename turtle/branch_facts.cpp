@@ -18,7 +18,9 @@ std::uint32_t saturated(std::uint64_t count) {
 // read. What its own symbols have done so far, and the farthest that a branch
 // closed inside it has reached.
 struct openLevel {
-    std::size_t fact = 0;
+    std::size_t open = 0;
+    // The long branches that had closed when this one opened.
+    std::size_t closedBefore = 0;
     std::uint64_t moves = 0;
     std::uint64_t lengthChanges = 0;
     std::uint64_t deepestMoves = 0;
@@ -27,7 +29,8 @@ struct openLevel {
 
 // Reads the text as the pass does: braces skipped to their first "}", a "]"
 // with nothing open ignored. The level being read is kept apart from those
-// beneath it, so that the commonest symbols touch nothing but it.
+// beneath it, so that the commonest symbols touch nothing but it. Long
+// branches are noted as they close, inner ones first.
 class branchScan {
   public:
     branchScan(std::string_view text, std::vector<branchFacts::branch>& facts)
@@ -52,8 +55,7 @@ class branchScan {
                 break;
             case symbolKind::push:
                 beneath.push_back(level);
-                level = openLevel{facts.size()};
-                facts.push_back({});
+                level = openLevel{index, facts.size()};
                 break;
             case symbolKind::pop:
                 if (!beneath.empty()) {
@@ -88,11 +90,11 @@ class branchScan {
         const std::uint64_t moves = std::max(level.moves, level.deepestMoves);
         const std::uint64_t lengthChanges =
             std::max(level.lengthChanges, level.deepestLengthChanges);
-        branchFacts::branch& fact = facts[level.fact];
-        fact.close = static_cast<std::uint32_t>(at);
-        fact.inner = static_cast<std::uint32_t>(facts.size() - 1 - level.fact);
-        fact.pathMoves = saturated(moves);
-        fact.pathLengthChanges = saturated(lengthChanges);
+        if (at - level.open >= branchFacts::shortBranch) {
+            facts.push_back({static_cast<std::uint32_t>(level.open), static_cast<std::uint32_t>(at),
+                             static_cast<std::uint32_t>(facts.size() - level.closedBefore),
+                             saturated(moves), saturated(lengthChanges)});
+        }
         level = beneath.back();
         beneath.pop_back();
         level.deepestMoves = std::max(level.deepestMoves, level.moves + moves);
@@ -114,9 +116,10 @@ branchFacts::branchFacts(std::string_view text) : textSize(text.size()) {
         made = false;
         return;
     }
-    // Every "[" outside braces is one branch: room for all of them at once.
-    all.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '[')));
     branchScan(text, all).run();
+    // In the order in which a pass meets them.
+    std::sort(all.begin(), all.end(),
+              [](const branch& a, const branch& b) { return a.open < b.open; });
 }
 
 const branchFacts* branchFactsCache::of(std::string_view text) noexcept {

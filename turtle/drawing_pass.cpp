@@ -16,8 +16,6 @@ constexpr std::uint8_t highlightColour = 0x30;
 constexpr std::int64_t pointerReach = 5;
 constexpr std::uint8_t fillMask = 0x55;
 constexpr std::uint8_t backgroundColour = 0;
-// Bytes up to which a branch is walked whole without a look at its bound.
-constexpr std::size_t shortBranch = 256;
 // Double precision: the width is part of the value.
 constexpr double halvingDivisor = 2.0;
 
@@ -121,38 +119,59 @@ class drawingRun {
 
     // Enters the branch at `open`, or goes on after the "]" that closes it
     // with the state as it is, which is the state that "]" would restore. A
-    // branch wholly inside the drawers' rectangle has nothing to step over.
+    // short branch is entered without a look, a long one wholly inside the
+    // drawers' rectangle walked uncut.
     std::size_t openBranch(const turtleState& turtle, std::size_t open) {
         const std::vector<branchFacts::branch>& branches = facts->branches();
-        assert(nextBranch < branches.size());
+        assert(nextBranch == branches.size() || branches[nextBranch].open >= open);
+        if (nextBranch == branches.size() || branches[nextBranch].open != open) {
+            stack.push();
+            return closeAfterWalking(walkBranch(open));
+        }
         const branchFacts::branch& branch = branches[nextBranch];
-        // A short branch costs less to walk than to look at.
-        const branchView view = branch.close - open < shortBranch
-                                    ? branchView::inside
-                                    : sight->view(turtle, branch, selection == 0);
+        const branchView view = sight->view(turtle, branch, selection == 0);
+        if (view == branchView::partly) {
+            ++nextBranch;
+            stack.push();
+            return open;
+        }
+        nextBranch += 1 + std::size_t{branch.inner};
         if (view == branchView::hidden) {
-            nextBranch += 1 + std::size_t{branch.inner};
             return branch.close;
         }
         stack.push();
-        // The facts after the branch lie far from these: fetched while it is
-        // walked, they are at hand when it ends.
-        const std::size_t after = nextBranch + 1 + std::size_t{branch.inner};
-        if (after < branches.size()) {
-            __builtin_prefetch(&branches[after]);
-        }
-        if (view == branchView::partly) {
-            ++nextBranch;
-            return open;
-        }
-        nextBranch = after;
-        // The close itself is not walked: "][" would enter the next branch
-        // unseen.
         walk(open + 1, branch.close);
-        if (branch.close < text.size()) {
+        return closeAfterWalking(branch.close);
+    }
+
+    // Walks the branch at `open` uncut up to the "]" that closes it, which it
+    // returns (or the text's size). That close itself is not walked: "][" would
+    // enter the next branch unseen.
+    std::size_t walkBranch(std::size_t open) {
+        std::size_t depth = 0;
+        for (std::size_t index = open + 1; index < text.size(); ++index) {
+            const symbolKind kind = kindOf(text[index]);
+            if (kind == symbolKind::pop) {
+                if (depth == 0) {
+                    return index;
+                }
+                // "][" leaves the depth as it is.
+                if (index + 1 == text.size() || text[index + 1] != '[') {
+                    --depth;
+                }
+            } else if (kind == symbolKind::push) {
+                ++depth;
+            }
+            index = interpret<false>(index);
+        }
+        return text.size();
+    }
+
+    std::size_t closeAfterWalking(std::size_t close) {
+        if (close < text.size()) {
             stack.pop();
         }
-        return branch.close;
+        return close;
     }
 
     // "][", between two sibling branches, is among the commonest pairs of a
@@ -228,7 +247,7 @@ class drawingRun {
     headingCache headings;
     std::size_t selection = 0;
     const branchFacts* facts = nullptr;
-    // The branch of the next "[" among the facts' branches.
+    // The first of the facts' branches that opens at or after this point.
     std::size_t nextBranch = 0;
     std::optional<branchSight> sight;
 };

@@ -39,17 +39,23 @@ std::size_t drawingPass(std::string_view text, int mouseX, int mouseY, circleDra
                         lineDrawer& ligne, fillPainter& paint);
 
 // What a culled pass needs of a text beyond its bytes, made once per text: for
-// each "[" that a pass meets, in text order, where its branch closes, how many
-// such "[" it holds and how far it can take the turtle. The branches that
-// close before a point are undone by then, so what counts is the longest chain
-// of moves (and of length changes) along one path into the branch, not all of
-// them. 16 bytes a "["; a text of 2^32 bytes or more gets none.
+// each long branch that a pass meets, in text order, where it opens and
+// closes, how many long branches it holds and how far it can take the turtle.
+// The branches that close before a point are undone by then, so what counts
+// is the longest chain of moves (and of length changes) along one path into
+// the branch, not all of them. A short branch costs less to walk than to look
+// at, so it has no entry. 20 bytes a long branch, a few hundredths of a byte a
+// symbol in a grown plant; a text of 2^32 bytes or more gets none.
 class branchFacts {
   public:
+    // Branches whose "]" lies fewer bytes than this after their "[".
+    static constexpr std::size_t shortBranch = 256;
+
     struct branch {
+        std::uint32_t open;
         // The "]" that closes the branch, or the text's size when none does.
         std::uint32_t close;
-        // The "[" met inside it, which a pass that steps over it skips too.
+        // The long branches inside it, which a pass that steps over it skips.
         std::uint32_t inner;
         // The most steps along one path: 1 for an "a", 3 for an "o" (two
         // steps and the circle's radius). Saturates, which only widens it.
@@ -82,7 +88,7 @@ std::size_t culledDrawingPass(std::string_view text, const branchFacts& facts, i
                               fillPainter& paint);
 
 // The facts of the latest text asked for, beside a copy of it, so that they
-// are made again only when the text changes: 1 byte a symbol and 16 a "[".
+// are made again only when the text changes: 1 byte a symbol and the facts.
 class branchFactsCache {
   public:
     // Null when memory for them cannot be had; the pass is then drawn uncut.
