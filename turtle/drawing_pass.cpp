@@ -32,6 +32,10 @@ turtleState rootState() {
     return root;
 }
 
+// How a run reads symbols: every one, or looking at each "[" to step over
+// what cannot be seen.
+enum class walkMode { uncut, culled };
+
 class drawingRun {
   public:
     drawingRun(std::string_view text, int mouseX, int mouseY, circleDrawer& cercle,
@@ -40,7 +44,9 @@ class drawingRun {
           stack(rootState()) {}
 
     std::size_t run() {
-        walk(0, text.size());
+        for (std::size_t index = 0; index < text.size(); ++index) {
+            index = interpret<walkMode::uncut>(index);
+        }
         return selection;
     }
 
@@ -50,7 +56,7 @@ class drawingRun {
         facts = &textFacts;
         sight.emplace(cercle, ligne, paint, mouseX, mouseY);
         for (std::size_t index = 0; index < text.size(); ++index) {
-            index = interpret<true>(index);
+            index = interpret<walkMode::culled>(index);
         }
         return selection;
     }
@@ -59,24 +65,24 @@ class drawingRun {
     // Every symbol from `from` up to `end`.
     void walk(std::size_t from, std::size_t end) {
         for (std::size_t index = from; index < end; ++index) {
-            index = interpret<false>(index);
+            index = interpret<walkMode::uncut>(index);
         }
     }
 
     // Acts on the symbol at `index`; returns the index of the last byte used.
     // guarded by bench/turtle_bench.cpp: pass/shrinking-tree_grown_20 and
     // pass/bush_grown_4
-    template <bool culled> [[gnu::always_inline]] std::size_t interpret(std::size_t index) {
+    template <walkMode mode> [[gnu::always_inline]] std::size_t interpret(std::size_t index) {
         turtleState& turtle = stack.current();
         switch (kindOf(text[index])) {
         case symbolKind::push:
-            if constexpr (culled) {
+            if constexpr (mode == walkMode::culled) {
                 return openBranch(turtle, index);
             }
             stack.push();
             break;
         case symbolKind::pop:
-            if constexpr (culled) {
+            if constexpr (mode == walkMode::culled) {
                 // The next "[" may be stepped over, so it is looked at first.
                 stack.pop();
                 if (index + 1 < text.size() && text[index + 1] == '[') {
@@ -162,7 +168,7 @@ class drawingRun {
             } else if (kind == symbolKind::push) {
                 ++depth;
             }
-            index = interpret<false>(index);
+            index = interpret<walkMode::uncut>(index);
         }
         return text.size();
     }
