@@ -75,8 +75,9 @@ std::size_t drawFramePicture(std::string_view text, int mouseX, int mouseY, circ
                              lineDrawer& ligne, fillPainter& paint);
 
 // The same picture, with the branches that cannot be seen stepped over. The
-// cache keeps the facts of the text from frame to frame (1 byte a symbol and
-// 16 a "["), so a frame whose text has not changed only compares it.
+// cache keeps the facts of the text from frame to frame, beside a copy of the
+// text (about 1 byte a symbol in all), so a frame whose text has not changed
+// only compares it.
 std::size_t drawFramePicture(std::string_view text, branchFactsCache& facts, int mouseX, int mouseY,
                              circleDrawer& cercle, lineDrawer& ligne, fillPainter& paint);
 
