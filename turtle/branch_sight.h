@@ -4,12 +4,11 @@
 //
 // A step of length L moves each coordinate by less than |L| + 1 (the sine and
 // cosine are at most 1, the truncation loses less than 1, and saturation only
-// pulls back toward the window). Every point that a branch reaches is its
-// start plus the steps along one path into it, since the branches closed on
-// the way are undone; so a box around the start `pathMoves` steps of the
-// longest length that the path can reach holds every point and every circle
-// the branch draws. Where the values are too large for that sum to be sure,
-// the branch counts as seen.
+// stops a coordinate short of where the step would take it). Every point that a branch reaches is
+// its start plus the steps along one path into it, since the branches closed on the way are undone;
+// so a box around the start `pathMoves` steps of the longest length that the path can reach holds
+// every point and every circle the branch draws. Where the values are too large for that sum to be
+// sure, the branch counts as seen.
 #pragma once
 
 #include "raster/raster.h"
