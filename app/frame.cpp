@@ -25,7 +25,7 @@ void rewriteAtSelection(const frameLocals& locals) {
 // keeps what it drew, and the text and the run go on.
 void drawOrSayWhy(const frameLocals& locals) {
     try {
-        locals.selection = drawFramePicture(locals.line, locals.mouseX, locals.mouseY,
+        locals.selection = drawFramePicture(locals.line, locals.facts, locals.mouseX, locals.mouseY,
                                             locals.cercle, locals.ligne, locals.paint);
     } catch (const std::bad_alloc&) {
         locals.selection = 0;

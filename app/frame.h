@@ -2,6 +2,7 @@
 #pragma once
 
 #include "raster/raster.h"
+#include "turtle/turtle.h"
 
 #include <SDL/SDL.h>
 
@@ -21,6 +22,8 @@ struct frameLocals {
     fillPainter& paint;
     // Set once a frame has been drawn short for want of memory and said so.
     mutable bool toldDrawingOutOfMemory = false;
+    // The branch facts of the text, made again when a click changes it.
+    mutable branchFactsCache facts{};
 };
 
 // Shows the previous picture, clears, handles every queued event, then draws

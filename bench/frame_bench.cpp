@@ -1,6 +1,8 @@
 // Cost of one frame of the viewer: show, clear, drain the events, draw the
 // pointer circle, run the drawing pass; first over an empty text, then over
-// bundled plants grown large, with the cost of a click on them.
+// bundled plants grown large, with the cost of a click on them and of a click
+// to the picture that it gives. The frames step over the branches off the
+// window; turtle_bench measures the pass beside the uncut walk.
 // Runs on SDL's dummy video driver, so no display is needed.
 #include "app/frame.h"
 #include "bench/support/bench_surface.h"
@@ -29,8 +31,10 @@ class dummyViewer {
     dummyViewer(std::string text, int pointerX, int pointerY)
         : line(std::move(text)), mouseX(pointerX), mouseY(pointerY) {}
 
-    // One turn of the frame loop, as many times as the benchmark asks.
+    // One turn of the frame loop, as many times as the benchmark asks, after
+    // one that makes what the text's first frame makes once.
     void run(benchmark::State& state) {
+        runFrame(locals);
         for (auto _ : state) {
             runFrame(locals);
             benchmark::ClobberMemory();
@@ -88,8 +92,33 @@ void plantClick(benchmark::State& state) {
     describePlant(state, line);
 }
 
+// A button press under the pointer on the trunk, handled by the next frame:
+// the rewrite at the selection, the new text's branch facts and its first
+// picture, as a user waits for them.
+void plantClickToFrame(benchmark::State& state) {
+    const std::string grown = grownPlant(state);
+    dummyViewer viewer(grown, 255, 400);
+    runFrame(viewer.locals);
+    const std::size_t selection = viewer.selection;
+    for (auto _ : state) {
+        state.PauseTiming();
+        viewer.line = grown;
+        viewer.selection = selection;
+        // Each press gives the same text: without this the facts would stay.
+        viewer.locals.facts = branchFactsCache();
+        SDL_Event press{};
+        press.type = SDL_MOUSEBUTTONDOWN;
+        SDL_PushEvent(&press);
+        state.ResumeTiming();
+        runFrame(viewer.locals);
+        benchmark::ClobberMemory();
+    }
+    describePlant(state, grown);
+    state.counters["grown_symbols"] = static_cast<double>(viewer.line.size());
+}
+
 void plantSizes(benchmark::internal::Benchmark* bench) {
-    for (const int generations : {5, 6, 7, 8}) {
+    for (const int generations : {5, 6, 7, 8, 9, 10}) {
         bench->Args({0, generations});
     }
     for (const int generations : {4, 5, 6, 7}) {
@@ -107,5 +136,13 @@ void plantSizes(benchmark::internal::Benchmark* bench) {
 }
 BENCHMARK(plantFrame)->Apply(plantSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(plantClick)->Apply(plantSizes)->Unit(benchmark::kMillisecond);
+
+void clickSizes(benchmark::internal::Benchmark* bench) {
+    bench->Args({0, 8});
+    bench->Args({0, 9});
+    bench->Args({1, 6});
+    bench->Args({3, 20});
+}
+BENCHMARK(plantClickToFrame)->Apply(clickSizes)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,7 +1,9 @@
 // Cost of the drawing pass as the viewer runs it (its own objects over a
 // 512 x 512 surface in memory, the clear included) on bundled plants grown
-// large, against two floors measured in the same run: the pass's own writes
-// replayed as plain stores, and the turtle's walk with nothing drawn.
+// large, against floors measured in the same run: the pass's own writes
+// replayed as plain stores, the turtle's walk with nothing drawn, and one read
+// of the text. The culled pass is measured beside the uncut one, with the
+// branch facts that it needs made once per text and measured apart.
 #include "bench/support/bench_surface.h"
 #include "bench/support/grown_example.h"
 #include "bench/support/pixel_recorder.h"
@@ -12,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -37,7 +40,10 @@ const std::vector<grownPlant> plants{{"shrinking-tree", 20},
                                      {"bush", 4},
                                      {"bush", 5},
                                      {"bush", 6},
+                                     {"bush", 7},
                                      {"fractal-plant", 8},
+                                     {"fractal-plant", 9},
+                                     {"fractal-plant", 10},
                                      {"flowering-tree", 10}};
 
 std::int64_t passOnce(const std::string& text, viewerObjects& objects) {
@@ -100,6 +106,44 @@ void walk(benchmark::State& state, grownPlant plant) {
     reportPlant(state, text, 0);
 }
 
+// The pass that steps over the branches off the window and away from the
+// pointer, with the text's facts at hand, as the viewer keeps them.
+void culled(benchmark::State& state, grownPlant plant) {
+    const std::string text = grownExample(plant.name, plant.generations);
+    const branchFacts facts(text);
+    benchSurface screen;
+    viewerObjects objects(screen.sdl);
+    for (auto _ : state) {
+        screen.clear();
+        benchmark::DoNotOptimize(culledDrawingPass(text, facts, pointerX, pointerY, objects.cercle,
+                                                   objects.ligne, objects.paint));
+        benchmark::ClobberMemory();
+    }
+    reportPlant(state, text, 0);
+    state.counters["facts_bytes_per_symbol"] =
+        static_cast<double>(facts.branches().size() * sizeof(branchFacts::branch)) /
+        static_cast<double>(text.size());
+}
+
+// What a changed text costs once before its first culled frame.
+void facts(benchmark::State& state, grownPlant plant) {
+    const std::string text = grownExample(plant.name, plant.generations);
+    for (auto _ : state) {
+        const branchFacts made(text);
+        benchmark::DoNotOptimize(made.branches().data());
+    }
+    reportPlant(state, text, 0);
+}
+
+// The floor of any pass that reads the whole text: one memchr through it.
+void readText(benchmark::State& state, grownPlant plant) {
+    const std::string text = grownExample(plant.name, plant.generations);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(std::memchr(text.data(), 0, text.size()));
+    }
+    reportPlant(state, text, 0);
+}
+
 const bool registered = [] {
     for (const grownPlant& plant : plants) {
         const std::string name =
@@ -109,6 +153,12 @@ const bool registered = [] {
         benchmark::RegisterBenchmark(("replay/" + name).c_str(), replay, plant)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("walk/" + name).c_str(), walk, plant)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("culled/" + name).c_str(), culled, plant)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("facts/" + name).c_str(), facts, plant)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("memchr/" + name).c_str(), readText, plant)
             ->Unit(benchmark::kMillisecond);
     }
     return true;

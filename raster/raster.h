@@ -78,6 +78,8 @@ class circleDrawer {
     explicit circleDrawer(ploter* plot);
     circleDrawer(ploter* plot, int width, int height);
     void draw(int centreX, int centreY, std::uint8_t colour, int radius);
+    // Where the writes may land: the surface, or every int point.
+    const clipRect& clipping() const { return clip; }
 
   private:
     ploter* plot;
@@ -95,6 +97,7 @@ class lineDrawer {
     explicit lineDrawer(ploter* plot);
     lineDrawer(ploter* plot, int width, int height);
     void draw(int x1, int y1, int x2, int y2, std::uint8_t colour);
+    const clipRect& clipping() const { return clip; }
 
   private:
     ploter* plot;
@@ -108,6 +111,8 @@ class fillPainter {
   public:
     fillPainter(ploter* plot, getter* get, int width, int height);
     void fill(int x, int y, std::uint8_t fillColour, std::uint8_t targetColour);
+    // A fill starts only inside this and stays inside it.
+    clipRect clipping() const { return {0, 0, width, height}; }
 
   private:
     void startGeneration();

@@ -1,11 +1,14 @@
 #include "turtle/turtle.h"
 
+#include "turtle/branch_sight.h"
 #include "turtle/heading_cache.h"
 #include "turtle/turtle_arithmetic.h"
 #include "turtle/turtle_stack.h"
 
+#include <cassert>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -29,6 +32,10 @@ turtleState rootState() {
     return root;
 }
 
+// How a run reads symbols: every one, or looking at each "[" to step over
+// what cannot be seen.
+enum class walkMode { uncut, culled };
+
 class drawingRun {
   public:
     drawingRun(std::string_view text, int mouseX, int mouseY, circleDrawer& cercle,
@@ -38,22 +45,51 @@ class drawingRun {
 
     std::size_t run() {
         for (std::size_t index = 0; index < text.size(); ++index) {
-            index = interpret(index);
+            index = interpret<walkMode::uncut>(index);
+        }
+        return selection;
+    }
+
+    // Steps over the branches that cannot be seen; `facts` are the text's.
+    std::size_t runCulled(const branchFacts& textFacts) {
+        assert(textFacts.fit(text.size()));
+        facts = &textFacts;
+        sight.emplace(cercle, ligne, paint, mouseX, mouseY);
+        for (std::size_t index = 0; index < text.size(); ++index) {
+            index = interpret<walkMode::culled>(index);
         }
         return selection;
     }
 
   private:
+    // Every symbol from `from` up to `end`.
+    void walk(std::size_t from, std::size_t end) {
+        for (std::size_t index = from; index < end; ++index) {
+            index = interpret<walkMode::uncut>(index);
+        }
+    }
+
     // Acts on the symbol at `index`; returns the index of the last byte used.
     // guarded by bench/turtle_bench.cpp: pass/shrinking-tree_grown_20 and
     // pass/bush_grown_4
-    std::size_t interpret(std::size_t index) {
+    template <walkMode mode> [[gnu::always_inline]] std::size_t interpret(std::size_t index) {
         turtleState& turtle = stack.current();
         switch (kindOf(text[index])) {
         case symbolKind::push:
+            if constexpr (mode == walkMode::culled) {
+                return openBranch(turtle, index);
+            }
             stack.push();
             break;
         case symbolKind::pop:
+            if constexpr (mode == walkMode::culled) {
+                // The next "[" may be stepped over, so it is looked at first.
+                stack.pop();
+                if (index + 1 < text.size() && text[index + 1] == '[') {
+                    return openBranch(stack.current(), index + 1);
+                }
+                return index;
+            }
             return closeBranch(index);
         case symbolKind::segment:
             segment(turtle, index);
@@ -85,6 +121,63 @@ class drawingRun {
             break;
         }
         return index;
+    }
+
+    // Enters the branch at `open`, or goes on after the "]" that closes it
+    // with the state as it is, which is the state that "]" would restore. A
+    // short branch is entered without a look, a long one wholly inside the
+    // drawers' rectangle walked uncut.
+    std::size_t openBranch(const turtleState& turtle, std::size_t open) {
+        const std::vector<branchFacts::branch>& branches = facts->branches();
+        assert(nextBranch == branches.size() || branches[nextBranch].open >= open);
+        if (nextBranch == branches.size() || branches[nextBranch].open != open) {
+            stack.push();
+            return closeAfterWalking(walkBranch(open));
+        }
+        const branchFacts::branch& branch = branches[nextBranch];
+        const branchView view = sight->view(turtle, branch, selection == 0);
+        if (view == branchView::partly) {
+            ++nextBranch;
+            stack.push();
+            return open;
+        }
+        nextBranch += 1 + std::size_t{branch.inner};
+        if (view == branchView::hidden) {
+            return branch.close;
+        }
+        stack.push();
+        walk(open + 1, branch.close);
+        return closeAfterWalking(branch.close);
+    }
+
+    // Walks the branch at `open` uncut up to the "]" that closes it, which it
+    // returns (or the text's size). That close itself is not walked: "][" would
+    // enter the next branch unseen.
+    std::size_t walkBranch(std::size_t open) {
+        std::size_t depth = 0;
+        for (std::size_t index = open + 1; index < text.size(); ++index) {
+            const symbolKind kind = kindOf(text[index]);
+            if (kind == symbolKind::pop) {
+                if (depth == 0) {
+                    return index;
+                }
+                // "][" leaves the depth as it is.
+                if (index + 1 == text.size() || text[index + 1] != '[') {
+                    --depth;
+                }
+            } else if (kind == symbolKind::push) {
+                ++depth;
+            }
+            index = interpret<walkMode::uncut>(index);
+        }
+        return text.size();
+    }
+
+    std::size_t closeAfterWalking(std::size_t close) {
+        if (close < text.size()) {
+            stack.pop();
+        }
+        return close;
     }
 
     // "][", between two sibling branches, is among the commonest pairs of a
@@ -159,6 +252,10 @@ class drawingRun {
     turtleStack stack;
     headingCache headings;
     std::size_t selection = 0;
+    const branchFacts* facts = nullptr;
+    // The first of the facts' branches that opens at or after this point.
+    std::size_t nextBranch = 0;
+    std::optional<branchSight> sight;
 };
 
 } // namespace
@@ -166,4 +263,22 @@ class drawingRun {
 std::size_t drawingPass(std::string_view text, int mouseX, int mouseY, circleDrawer& cercle,
                         lineDrawer& ligne, fillPainter& paint) {
     return drawingRun(text, mouseX, mouseY, cercle, ligne, paint).run();
+}
+
+std::size_t culledDrawingPass(std::string_view text, const branchFacts& facts, int mouseX,
+                              int mouseY, circleDrawer& cercle, lineDrawer& ligne,
+                              fillPainter& paint) {
+    if (!facts.fit(text.size())) {
+        return drawingPass(text, mouseX, mouseY, cercle, ligne, paint);
+    }
+    return drawingRun(text, mouseX, mouseY, cercle, ligne, paint).runCulled(facts);
+}
+
+std::size_t cachedDrawingPass(std::string_view text, branchFactsCache& cache, int mouseX,
+                              int mouseY, circleDrawer& cercle, lineDrawer& ligne,
+                              fillPainter& paint) {
+    if (const branchFacts* facts = cache.of(text)) {
+        return culledDrawingPass(text, *facts, mouseX, mouseY, cercle, ligne, paint);
+    }
+    return drawingPass(text, mouseX, mouseY, cercle, ligne, paint);
 }

@@ -40,6 +40,12 @@ std::size_t drawFramePicture(std::string_view text, int mouseX, int mouseY, circ
     return drawingPass(text, mouseX, mouseY, cercle, ligne, paint);
 }
 
+std::size_t drawFramePicture(std::string_view text, branchFactsCache& facts, int mouseX, int mouseY,
+                             circleDrawer& cercle, lineDrawer& ligne, fillPainter& paint) {
+    cercle.draw(mouseX, mouseY, pointerColour, pointerRadius);
+    return cachedDrawingPass(text, facts, mouseX, mouseY, cercle, ligne, paint);
+}
+
 offscreenFrame::offscreenFrame()
     : bytes(static_cast<std::size_t>(size) * size), format(eightBitFormat()),
       screen(surfaceOver(bytes, &format)), objects(&screen) {}
@@ -50,7 +56,8 @@ void offscreenFrame::clear() {
 
 std::size_t offscreenFrame::drawWithPointer(std::string_view text, int mouseX, int mouseY) {
     clear();
-    return drawFramePicture(text, mouseX, mouseY, objects.cercle, objects.ligne, objects.paint);
+    return drawFramePicture(text, facts, mouseX, mouseY, objects.cercle, objects.ligne,
+                            objects.paint);
 }
 
 void offscreenFrame::drawWithoutPointer(std::string_view text) {
@@ -58,5 +65,5 @@ void offscreenFrame::drawWithoutPointer(std::string_view text) {
     // axis, so with the pointer this far left its end has a negative x, and a
     // segment with a negative coordinate is not drawn at all.
     clear();
-    drawingPass(text, farLeft, farLeft, objects.cercle, objects.ligne, objects.paint);
+    cachedDrawingPass(text, facts, farLeft, farLeft, objects.cercle, objects.ligne, objects.paint);
 }

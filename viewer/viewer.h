@@ -17,6 +17,7 @@
 
 #include "grammar/grammar.h"
 #include "raster/raster.h"
+#include "turtle/turtle.h"
 
 #include <SDL/SDL.h>
 
@@ -73,6 +74,13 @@ struct viewerObjects {
 std::size_t drawFramePicture(std::string_view text, int mouseX, int mouseY, circleDrawer& cercle,
                              lineDrawer& ligne, fillPainter& paint);
 
+// The same picture, with the branches that cannot be seen stepped over. The
+// cache keeps the facts of the text from frame to frame, beside a copy of the
+// text (about 1 byte a symbol in all), so a frame whose text has not changed
+// only compares it.
+std::size_t drawFramePicture(std::string_view text, branchFactsCache& facts, int mouseX, int mouseY,
+                             circleDrawer& cercle, lineDrawer& ligne, fillPainter& paint);
+
 // A window-sized 8-bit surface in memory with the viewer's pixel and shape
 // objects over it: the frame the window shows, without a display.
 class offscreenFrame {
@@ -103,6 +111,7 @@ class offscreenFrame {
     SDL_PixelFormat format;
     SDL_Surface screen;
     viewerObjects objects;
+    branchFactsCache facts;
 };
 
 // ---- Growth: the text changed only by whole rewrites. A rewrite that cannot
