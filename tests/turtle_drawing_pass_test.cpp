@@ -186,9 +186,9 @@ const std::vector<passCase>& passCases() {
     return cases;
 }
 
-class DrawingPass : public testing::TestWithParam<passCase> {};
+class TurtleDrawingPass : public testing::TestWithParam<passCase> {};
 
-TEST_P(DrawingPass, MakesExactlyTheExpectedShapeCalls) {
+TEST_P(TurtleDrawingPass, MakesExactlyTheExpectedShapeCalls) {
     const passCase& c = GetParam();
     recordedScreen actual;
     EXPECT_EQ(actual.pass(c.text, c.mouseX, c.mouseY), c.selection);
@@ -203,9 +203,9 @@ void PrintTo(const passCase& row, std::ostream* out) {
     *out << row.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Symbols, DrawingPass, testing::ValuesIn(passCases()), printedRowName{});
+INSTANTIATE_TEST_SUITE_P(Symbols, TurtleDrawingPass, testing::ValuesIn(passCases()), printedRowName{});
 
-TEST(DrawingPassPicture, CircleFillsItsInsideAndKeepsItsOutline) {
+TEST(TurtleDrawingPassPicture, CircleFillsItsInsideAndKeepsItsOutline) {
     recordedScreen screen;
     screen.pass("{}ao", 0, 0);
     // Radius 5: 28 outline pixels, 69 inside; the segment's end (255, 501)
@@ -215,13 +215,13 @@ TEST(DrawingPassPicture, CircleFillsItsInsideAndKeepsItsOutline) {
     EXPECT_EQ(screen.screen.at(255, 496), 85);
 }
 
-TEST(DrawingPassPicture, NoOutlineFillCoversTheWholeBackground) {
+TEST(TurtleDrawingPassPicture, NoOutlineFillCoversTheWholeBackground) {
     recordedScreen screen;
     screen.pass("{}__o", 0, 0);
     EXPECT_EQ(screen.screen.countOf(85), side * side);
 }
 
-TEST(DrawingPassPicture, FillStopsAtEarlierDrawingAndLaterDrawingCoversIt) {
+TEST(TurtleDrawingPassPicture, FillStopsAtEarlierDrawingAndLaterDrawingCoversIt) {
     // A zero length leaves the fill's start on the segment's end: no fill.
     recordedScreen onSegment;
     onSegment.pass("{}a__o", 0, 0);
@@ -236,7 +236,7 @@ TEST(DrawingPassPicture, FillStopsAtEarlierDrawingAndLaterDrawingCoversIt) {
     EXPECT_EQ(covered.screen.at(254, 506), 85);
 }
 
-TEST(DrawingPassPicture, PointerSquareIsStrictOnBothAxes) {
+TEST(TurtleDrawingPassPicture, PointerSquareIsStrictOnBothAxes) {
     // Segments up the middle end at y 501, 491, 481 (indices 2, 3, 4).
     const struct {
         int mouseX;
@@ -253,7 +253,7 @@ TEST(DrawingPassPicture, PointerSquareIsStrictOnBothAxes) {
     }
 }
 
-TEST(DrawingPassLifetime, UnbalancedTextsReleaseEveryState) {
+TEST(TurtleDrawingPassLifetime, UnbalancedTextsReleaseEveryState) {
     // Run under the sanitizers, a leaked or overrun state fails here.
     recordedScreen screen;
     EXPECT_EQ(screen.pass("{}" + repeated('[', 5000) + "a", 0, 0), 0u);

@@ -182,7 +182,7 @@ TEST(TurtleState, SymbolsChangeValuesInSinglePrecision) {
     }
 }
 
-TEST(HeadingCache, GivesTheLibraryValuesBitForBit) {
+TEST(TurtleHeadingCache, GivesTheLibraryValuesBitForBit) {
     headingCache cache;
     std::vector<float> angles = {0.0f,    -0.0f,  3.1415f, 3.6315f,
                                  2.6515f, 1e-30f, 1e30f,   std::numeric_limits<float>::infinity()};
