@@ -201,6 +201,10 @@ bool liveText::standsHere(ruleSpan span) const {
             return false;
         }
     }
+    if (compared == length) {
+        return true;
+    }
+    // The rest lies past what is written, in the text not yet read.
     const std::size_t later = read_ + (span.start + compared - written_);
     return std::memcmp(old_.data() + later, here + compared, length - compared) == 0;
 }
@@ -217,7 +221,9 @@ std::string liveText::copy(ruleSpan span) const {
         copied = std::min(length, written_ - span.start);
         piece.append(writtenAt(span.start, copied), copied);
     }
-    piece.append(old_.data() + read_ + (span.start + copied - written_), length - copied);
+    if (copied < length) {
+        piece.append(old_.data() + read_ + (span.start + copied - written_), length - copied);
+    }
     return piece;
 }
 
