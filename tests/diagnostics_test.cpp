@@ -237,13 +237,17 @@ TEST(Diagnostics, JoinsLinesExactlyAsLoadingDoes) {
         ASSERT_TRUE(readProgramText(stream, line, buff, reason));
         EXPECT_EQ(joinedLines(contents).text(), line);
     }
-    const joinedLines lines("ab\r\n\ncd\n");
-    EXPECT_EQ(lines.spotOf(1).line, 1u);
-    EXPECT_EQ(lines.spotOf(1).column, 2u);
-    EXPECT_EQ(lines.spotOf(2).line, 3u) << "the empty line holds no character";
-    EXPECT_EQ(lines.spotOf(2).column, 1u);
-    EXPECT_EQ(lines.spotOf(4).line, 3u) << "just past the end";
-    EXPECT_EQ(lines.spotOf(4).column, 3u);
+    // An index per spot: in the line, on an empty line's next line, past the
+    // end (on the last line that holds a character) and far past it.
+    const std::string contents = "ab\r\n\ncd\n\n";
+    const std::vector<fileSpot> spots = joinedLines(contents).spotsOf({0, 1, 2, 3, 4, 9});
+    const std::vector<std::pair<std::size_t, std::size_t>> expected = {{1, 1}, {1, 2}, {3, 1},
+                                                                       {3, 2}, {3, 3}, {3, 3}};
+    ASSERT_EQ(spots.size(), expected.size());
+    for (std::size_t at = 0; at < spots.size(); ++at) {
+        EXPECT_EQ(std::make_pair(spots[at].line, spots[at].column), expected[at]) << at;
+    }
+    EXPECT_EQ(joinedLines("\n\n").spotsOf({0})[0].line, 1u) << "nothing to stand on";
 }
 
 } // namespace
