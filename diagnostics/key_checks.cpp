@@ -92,48 +92,132 @@ void forEachValuePiece(std::string_view text, std::size_t from, std::size_t to, 
     each(std::string_view(piece));
 }
 
-// Rules from the batch's first on that a key of the batch beats and that no
-// earlier batch beat: the first batch to beat a rule holds the earliest key
-// that does.
-void markBeaten(std::string_view text, std::size_t from, std::size_t to, std::size_t first,
-                const keyBatch& batch, std::vector<bool>& beaten, findings& out) {
-    ruleReader rules(text, from, to);
+// What a check of the keys knows of each rule so far, a bit each.
+struct ruleFacts {
+    std::vector<bool> beaten;
+    // A copy of an earlier key that is told all there is about it, so that it
+    // joins no batch: the first of equal keys beats the others, and where one
+    // stands, so do they.
+    std::vector<bool> settled;
+};
+
+// The keys of the next rules that are not settled, at most `budget` bytes of
+// lookups but at least one; `rules` is left at the first rule past them.
+struct batchRules {
+    std::vector<std::string_view> keys;
+    std::vector<std::size_t> indices; // of the rules, ascending
+    std::size_t from = 0;             // where the first of them starts
+};
+
+bool nextBatch(ruleReader& rules, std::size_t& at, const ruleFacts& facts, std::size_t budget,
+               batchRules& batch) {
     writtenRule rule;
-    for (std::size_t at = first; rules.next(rule); ++at) {
-        if (beaten[at]) {
+    std::size_t bytes = 0;
+    ruleReader ahead = rules;
+    for (; ahead.next(rule); ++at, rules = ahead) {
+        const std::size_t cost = lookupBytes(rule.key()) + sizeof(std::size_t);
+        if (facts.settled[at]) {
             continue;
         }
-        const int by = batch.firstPrefixOf(rule.key());
-        if (by < 0 || first + static_cast<std::size_t>(by) >= at) {
-            continue;
+        if (!batch.keys.empty() && bytes + cost > budget) {
+            break;
         }
-        beaten[at] = true;
-        out.add(kind::shadowed, rule.start, [&] {
-            return "rule " + quoted(rule.key()) + " never applies: rule " +
-                   quoted(batch.keys()[static_cast<std::size_t>(by)]) + " before it matches first";
-        });
+        if (batch.keys.empty()) {
+            batch.from = rule.start;
+        }
+        batch.keys.push_back(rule.key());
+        batch.indices.push_back(at);
+        bytes += cost;
     }
+    return !batch.keys.empty();
 }
 
-// The batch's keys, from `batchFrom` on, that stand neither in the string
-// nor in any value of the rules in [from, to).
-void markUnused(std::string_view text, std::size_t from, std::size_t to, std::size_t batchFrom,
-                std::string_view drawn, const keyBatch& batch, findings& out) {
+// Which of the batch's keys stand in the string or in any value of the rules
+// in [from, to).
+std::vector<bool> standing(std::string_view text, std::size_t from, std::size_t to,
+                           std::string_view drawn, const keyBatch& batch) {
     std::vector<bool> found(batch.keys().size(), false);
     batch.markFound(drawn, found);
     forEachValuePiece(text, from, to, batchBudget(text.size()) / 8,
                       [&](std::string_view piece) { batch.markFound(piece, found); });
-    ruleReader rules(text, batchFrom, to);
-    writtenRule rule;
-    for (std::size_t key = 0; key < found.size() && rules.next(rule); ++key) {
-        if (!found[key] && !rule.key().empty()) {
-            out.add(kind::unused, rule.start, [&] {
-                return "key " + quoted(rule.key()) +
-                       " occurs neither in the string nor in any value";
-            });
+    return found;
+}
+
+class keyChecks {
+  public:
+    keyChecks(std::string_view text, std::size_t from, std::size_t to, std::size_t count,
+              std::string_view drawn, bool unusedMatters, findings& out)
+        : text(text), from(from), to(to), drawn(drawn), unusedMatters(unusedMatters),
+          out(out), facts{std::vector<bool>(count, false), std::vector<bool>(count, false)} {}
+
+    void run() {
+        const std::size_t budget = batchBudget(text.size());
+        ruleReader rules(text, from, to);
+        std::size_t at = 0;
+        for (batchRules rulesOf; nextBatch(rules, at, facts, budget, rulesOf); rulesOf = {}) {
+            const keyBatch batch(std::move(rulesOf.keys), budget);
+            tell(batch, rulesOf.indices, rulesOf.from);
         }
     }
-}
+
+  private:
+    // One walk over the rules from the batch's first on: what the batch's
+    // keys tell of them, and of its own rules whether their keys stand
+    // anywhere. The first batch to beat a rule holds the earliest key that
+    // does.
+    void tell(const keyBatch& batch, const std::vector<std::size_t>& indices,
+              std::size_t batchFrom) {
+        const std::vector<bool> found = unusedMatters ? standing(text, from, to, drawn, batch)
+                                                      : std::vector<bool>(indices.size(), true);
+        ruleReader rules(text, batchFrom, to);
+        writtenRule rule;
+        std::size_t member = 0;
+        for (std::size_t at = indices[0]; rules.next(rule); ++at) {
+            const bool inBatch = member < indices.size() && indices[member] == at;
+            if (inBatch && !found[member++]) {
+                unused(rule);
+            }
+            // Once beaten, a rule is left to batches of its own: a copy of a
+            // beaten key is rare enough.
+            if (facts.beaten[at] || facts.settled[at] || rule.key().empty()) {
+                continue;
+            }
+            const int first = batch.firstPrefixOf(rule.key());
+            if (first < 0 || indices[static_cast<std::size_t>(first)] >= at) {
+                continue;
+            }
+            const std::string_view by = batch.keys()[static_cast<std::size_t>(first)];
+            facts.beaten[at] = true;
+            out.add(kind::shadowed, rule.start, [&] {
+                return "rule " + quoted(rule.key()) + " never applies: rule " + quoted(by) +
+                       " before it matches first";
+            });
+            if (!inBatch && at > indices.back() && by.size() == rule.key().size()) {
+                facts.settled[at] = true;
+                if (!found[static_cast<std::size_t>(first)]) {
+                    unused(rule);
+                }
+            }
+        }
+    }
+
+    void unused(const writtenRule& rule) {
+        if (rule.key().empty()) {
+            return;
+        }
+        out.add(kind::unused, rule.start, [&] {
+            return "key " + quoted(rule.key()) + " occurs neither in the string nor in any value";
+        });
+    }
+
+    std::string_view text;
+    std::size_t from;
+    std::size_t to;
+    std::string_view drawn;
+    bool unusedMatters;
+    findings& out;
+    ruleFacts facts;
+};
 
 } // namespace
 
@@ -145,25 +229,5 @@ bool containsText(std::string_view text, std::string_view pattern) {
 
 void checkKeys(std::string_view text, std::size_t from, std::size_t to, std::size_t count,
                std::string_view drawn, bool unusedMatters, findings& out) {
-    const std::size_t budget = batchBudget(text.size());
-    std::vector<bool> beaten(count, false);
-    ruleReader rules(text, from, to);
-    writtenRule rule;
-    bool more = rules.next(rule);
-    for (std::size_t first = 0; more;) {
-        const std::size_t batchFrom = rule.start;
-        std::vector<std::string_view> keys;
-        std::size_t bytes = 0;
-        do {
-            keys.push_back(rule.key());
-            bytes += lookupBytes(rule.key());
-            more = rules.next(rule);
-        } while (more && bytes + lookupBytes(rule.key()) <= budget);
-        const keyBatch batch(std::move(keys), budget);
-        markBeaten(text, batchFrom, to, first, batch, beaten, out);
-        if (unusedMatters) {
-            markUnused(text, from, to, batchFrom, drawn, batch, out);
-        }
-        first += batch.keys().size();
-    }
+    keyChecks(text, from, to, count, drawn, unusedMatters, out).run();
 }
