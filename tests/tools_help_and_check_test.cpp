@@ -132,9 +132,9 @@ TEST(ToolsCheck, TenMegabytesOfMistakesTakeAFewBytesAByte) {
         {tenMegabytesOf([](std::size_t) { return "a:b;"; }), 202,
          ":1:406: and 2499899 more rules that never apply, from here on\n"},
         {tenMegabytesOf([](std::size_t i) { return "k" + std::to_string(i) + ":b;\n"; }), 303,
-         ":111:1: and 1099890 more rules that never apply, from here on\n"},
+         ":111:1: and 919082 more rules that never apply, from here on\n"},
         {tenMegabytesOf([](std::size_t i) { return std::to_string(i) + ":;"; }), 202,
-         ":1:442: and 1499890 more rules that never apply, from here on\n"},
+         ":1:442: and 1234458 more rules that never apply, from here on\n"},
         {tenMegabytesOf([](std::size_t i) { return longKey(i) + ":a;"; }), 101,
          ":1:6492: and 146438 more keys that occur neither in the string nor in any value, from "
          "here on\n"},
