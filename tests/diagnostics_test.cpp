@@ -184,6 +184,50 @@ TEST(Diagnostics, AHundredThousandRulesAreAllChecked) {
     EXPECT_EQ(found.back().column, contents.find("k100k") + 1);
 }
 
+// Enough distinct keys that they are looked up in many batches: what beats a
+// rule, and whether a key stands anywhere, must not depend on the batch a
+// key falls in, nor on whether it is a copy of an earlier one.
+TEST(Diagnostics, KeysFarApartAreCheckedAsIfTogether) {
+    const auto fillers = [](int from, int to) {
+        std::string rules;
+        for (int i = from; i < to; ++i) {
+            const std::string key = "f" + std::to_string(i) + "x";
+            rules += key + ":a" + key + ";";
+        }
+        return rules;
+    };
+    const std::string contents = "{" + fillers(0, 5) + "lone:a;dup:a;" + fillers(5, 30000) +
+                                 "m:a;" + fillers(30000, 40000) + "mm:a;" + fillers(40000, 60000) +
+                                 "dup:a;dup:a;lone:a;loner:a;mmz:a;}admmzdup";
+    std::vector<std::pair<std::size_t, std::string>> expected;
+    const auto expect = [&](std::size_t at, const std::string& message) {
+        expected.emplace_back(at + 1, message);
+    };
+    const auto neverApplies = [](const std::string& key, const std::string& by) {
+        return "rule \"" + key + "\" never applies: rule \"" + by + "\" before it matches first";
+    };
+    const auto unused = [](const std::string& key) {
+        return "key \"" + key + "\" occurs neither in the string nor in any value";
+    };
+    expect(contents.find("lone:"), unused("lone"));
+    expect(contents.find("mm:"), neverApplies("mm", "m"));
+    const std::size_t tail = contents.find("dup:", contents.find("mm:"));
+    expect(tail, neverApplies("dup", "dup"));
+    expect(tail + 6, neverApplies("dup", "dup"));
+    expect(tail + 12, neverApplies("lone", "lone"));
+    expect(tail + 12, unused("lone"));
+    expect(tail + 19, neverApplies("loner", "lone"));
+    expect(tail + 19, unused("loner"));
+    expect(tail + 27, neverApplies("mmz", "m"));
+
+    std::vector<std::pair<std::size_t, std::string>> found;
+    for (const programDiagnostic& diagnostic : diagnoseProgram(contents)) {
+        EXPECT_EQ(diagnostic.line, 1u);
+        found.emplace_back(diagnostic.column, diagnostic.message);
+    }
+    EXPECT_EQ(found, expected);
+}
+
 // Past a hundred findings of one kind, one line at the first of the rest
 // says how many more there are; other kinds are counted on their own.
 TEST(Diagnostics, PastAHundredOfAKindOneLineCountsTheRest) {
