@@ -10,10 +10,6 @@
 
 namespace {
 
-std::string quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
-}
-
 bool draws(std::string_view text) {
     return text.find_first_of("ao") != nowhere;
 }

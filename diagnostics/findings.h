@@ -6,11 +6,16 @@
 #include <algorithm>
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // In the order that findings at one position are told. `beforeRules` and
 // `afterRules` come at most once each from the whole file.
 enum class kind { beforeRules, emptyKey, shadowed, unused, drawsNothing, unbounded, afterRules };
+
+inline std::string quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
 
 struct finding {
     std::size_t index; // in the program text

@@ -11,22 +11,19 @@
 
 namespace {
 
-std::string quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
-}
-
-// What looking a key up takes: its view, and the automaton's records for the
-// key and for each of its characters.
+// What looking a key up takes: its view, its rule's index, and the
+// automaton's records for the key and for each of its characters.
 std::size_t lookupBytes(std::string_view key) {
-    return sizeof(std::string_view) + 4 + 24 * key.size();
+    return sizeof(std::string_view) + sizeof(std::size_t) + 4 + 24 * key.size();
 }
 
-// A few passes over the text for a file of any size; a small one in one.
+// The lookups of a batch take no more than the text itself; a small file's
+// keys go in one batch.
 std::size_t batchBudget(std::size_t textSize) {
     return std::max<std::size_t>(textSize, 1 << 20);
 }
 
-// Keys of consecutive rules, looked up at once: through the automaton, or
+// Keys of rules in their order, looked up at once: through the automaton, or
 // plainly for one key too long for a budget of its own.
 class keyBatch {
   public:
@@ -101,21 +98,22 @@ struct ruleFacts {
     std::vector<bool> settled;
 };
 
-// The keys of the next rules that are not settled, at most `budget` bytes of
-// lookups but at least one; `rules` is left at the first rule past them.
 struct batchRules {
     std::vector<std::string_view> keys;
     std::vector<std::size_t> indices; // of the rules, ascending
     std::size_t from = 0;             // where the first of them starts
 };
 
+// The keys of the next rules that are not settled, at most `budget` bytes of
+// lookups but at least one; `rules` and `at` are left at the first rule past
+// them.
 bool nextBatch(ruleReader& rules, std::size_t& at, const ruleFacts& facts, std::size_t budget,
                batchRules& batch) {
     writtenRule rule;
     std::size_t bytes = 0;
     ruleReader ahead = rules;
     for (; ahead.next(rule); ++at, rules = ahead) {
-        const std::size_t cost = lookupBytes(rule.key()) + sizeof(std::size_t);
+        const std::size_t cost = lookupBytes(rule.key());
         if (facts.settled[at]) {
             continue;
         }
@@ -192,7 +190,7 @@ class keyChecks {
                 return "rule " + quoted(rule.key()) + " never applies: rule " + quoted(by) +
                        " before it matches first";
             });
-            if (!inBatch && at > indices.back() && by.size() == rule.key().size()) {
+            if (at > indices.back() && by.size() == rule.key().size()) {
                 facts.settled[at] = true;
                 if (!found[static_cast<std::size_t>(first)]) {
                     unused(rule);
