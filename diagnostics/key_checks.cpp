@@ -133,10 +133,10 @@ bool nextBatch(ruleReader& rules, std::size_t& at, const ruleFacts& facts, std::
 // Which of the batch's keys stand in the string or in any value of the rules
 // in [from, to).
 std::vector<bool> standing(std::string_view text, std::size_t from, std::size_t to,
-                           std::string_view drawn, const keyBatch& batch) {
+                           std::string_view drawn, const keyBatch& batch, std::size_t budget) {
     std::vector<bool> found(batch.keys().size(), false);
     batch.markFound(drawn, found);
-    forEachValuePiece(text, from, to, batchBudget(text.size()) / 8,
+    forEachValuePiece(text, from, to, budget / 8,
                       [&](std::string_view piece) { batch.markFound(piece, found); });
     return found;
 }
@@ -144,12 +144,11 @@ std::vector<bool> standing(std::string_view text, std::size_t from, std::size_t 
 class keyChecks {
   public:
     keyChecks(std::string_view text, std::size_t from, std::size_t to, std::size_t count,
-              std::string_view drawn, bool unusedMatters, findings& out)
-        : text(text), from(from), to(to), drawn(drawn), unusedMatters(unusedMatters),
-          out(out), facts{std::vector<bool>(count, false), std::vector<bool>(count, false)} {}
+              std::string_view drawn, bool unusedMatters, findings& out, std::size_t budget)
+        : text(text), from(from), to(to), drawn(drawn), unusedMatters(unusedMatters), out(out),
+          budget(budget), facts{std::vector<bool>(count, false), std::vector<bool>(count, false)} {}
 
     void run() {
-        const std::size_t budget = batchBudget(text.size());
         ruleReader rules(text, from, to);
         std::size_t at = 0;
         for (batchRules rulesOf; nextBatch(rules, at, facts, budget, rulesOf); rulesOf = {}) {
@@ -165,8 +164,9 @@ class keyChecks {
     // does.
     void tell(const keyBatch& batch, const std::vector<std::size_t>& indices,
               std::size_t batchFrom) {
-        const std::vector<bool> found = unusedMatters ? standing(text, from, to, drawn, batch)
-                                                      : std::vector<bool>(indices.size(), true);
+        const std::vector<bool> found = unusedMatters
+                                            ? standing(text, from, to, drawn, batch, budget)
+                                            : std::vector<bool>(indices.size(), true);
         ruleReader rules(text, batchFrom, to);
         writtenRule rule;
         std::size_t member = 0;
@@ -214,6 +214,7 @@ class keyChecks {
     std::string_view drawn;
     bool unusedMatters;
     findings& out;
+    std::size_t budget;
     ruleFacts facts;
 };
 
@@ -227,5 +228,10 @@ bool containsText(std::string_view text, std::string_view pattern) {
 
 void checkKeys(std::string_view text, std::size_t from, std::size_t to, std::size_t count,
                std::string_view drawn, bool unusedMatters, findings& out) {
-    keyChecks(text, from, to, count, drawn, unusedMatters, out).run();
+    checkKeysWithin(batchBudget(text.size()), text, from, to, count, drawn, unusedMatters, out);
+}
+
+void checkKeysWithin(std::size_t budget, std::string_view text, std::size_t from, std::size_t to,
+                     std::size_t count, std::string_view drawn, bool unusedMatters, findings& out) {
+    keyChecks(text, from, to, count, drawn, unusedMatters, out, budget).run();
 }

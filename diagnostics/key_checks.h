@@ -16,5 +16,10 @@
 void checkKeys(std::string_view text, std::size_t from, std::size_t to, std::size_t count,
                std::string_view drawn, bool unusedMatters, findings& out);
 
+// The same with batches of at most `budget` bytes of lookups, but at least
+// one key each, so that tests can make many of them from a few rules.
+void checkKeysWithin(std::size_t budget, std::string_view text, std::size_t from, std::size_t to,
+                     std::size_t count, std::string_view drawn, bool unusedMatters, findings& out);
+
 // Whether `pattern`, not empty, stands in `text`, in time linear in both.
 bool containsText(std::string_view text, std::string_view pattern);

@@ -2,7 +2,9 @@
 // lines they give, clean files (every bundled example) against none, and
 // positions in lines of the file.
 #include "diagnostics/diagnostics.h"
+#include "diagnostics/findings.h"
 #include "diagnostics/joined_lines.h"
+#include "diagnostics/key_checks.h"
 #include "grammar/key_automaton.h"
 #include "tests/support/random_text.h"
 #include "viewer/viewer.h"
@@ -161,6 +163,37 @@ TEST(Diagnostics, KeyAutomatonAgreesWithPlainSearches) {
                       earliest)
                 << rule;
             EXPECT_EQ(occurs[rule], standing) << rule;
+        }
+    }
+}
+
+// However small the batches of keys, down to one key each (which is searched
+// for without the automaton), the keys tell the same as in one batch.
+TEST(Diagnostics, BatchesOfAnySizeTellTheSame) {
+    randomText random(29);
+    for (int round = 0; round < 400; ++round) {
+        const int rules = round % 20 == 0 ? random.number(150, 300) : random.number(1, 40);
+        std::string text = "{";
+        for (int rule = 0; rule < rules; ++rule) {
+            text += random.pick("ab", 0, 3) + ":" + random.pick("abx", 0, 4) + ";";
+        }
+        const std::size_t close = text.size();
+        text += "}" + random.pick("abx", 0, 6);
+        const bool unusedMatters = round % 3 != 0;
+        const auto told = [&](std::size_t budget) {
+            findings found;
+            checkKeysWithin(budget, text, 1, close, static_cast<std::size_t>(rules),
+                            std::string_view(text).substr(close + 1), unusedMatters, found);
+            std::vector<std::pair<std::size_t, std::string>> lines;
+            for (finding& each : std::move(found).inOrder()) {
+                lines.emplace_back(each.index, std::move(each.message));
+            }
+            return lines;
+        };
+        SCOPED_TRACE(text);
+        const auto together = told(1 << 20);
+        for (std::size_t budget : {1, 40, 100, 300}) {
+            EXPECT_EQ(told(budget), together) << budget;
         }
     }
 }
