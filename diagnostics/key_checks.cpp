@@ -222,6 +222,9 @@ class keyChecks {
 
 bool containsText(std::string_view text, std::string_view pattern) {
     assert(!pattern.empty());
+    if (pattern.size() > text.size()) {
+        return false;
+    }
     // The C library's search is linear, and takes no memory of its own.
     return memmem(text.data(), text.size(), pattern.data(), pattern.size()) != nullptr;
 }
