@@ -1,20 +1,5 @@
 #include "diagnostics/program_layout.h"
 
-// The stretch after the last ";" counts only when it is not empty.
-bool ruleReader::next(writtenRule& rule) {
-    if (next_ >= text_.size()) {
-        return false;
-    }
-    const std::size_t semicolon = text_.find(';', next_);
-    const bool closed = semicolon != nowhere;
-    const std::size_t end = closed ? semicolon : text_.size();
-    const std::string_view piece = text_.substr(next_, end - next_);
-    rule = {next_, piece, piece.find(':'), closed};
-    // Nothing behind a misread rule is read as written.
-    next_ = rule.readable() ? end + 1 : text_.size();
-    return true;
-}
-
 programLayout layOut(std::string_view text) {
     programLayout layout;
     layout.open = text.find('{');
