@@ -5,9 +5,6 @@
 #include "diagnostics/key_checks.h"
 #include "diagnostics/program_layout.h"
 
-#include <algorithm>
-#include <cassert>
-
 namespace {
 
 bool draws(std::string_view text) {

@@ -27,7 +27,7 @@ class findings {
     static constexpr std::size_t keptOfAKind = 100;
 
     // In any order: what is kept is the first by position. `message()` is
-    // only asked for when the finding is kept, for now at least.
+    // only asked for when the finding is among the first so far.
     template <typename words> void add(kind of, std::size_t index, const words& message) {
         if (of == kind::beforeRules || of == kind::afterRules) {
             once.push_back({index, rankOf(of), message()});
@@ -36,6 +36,7 @@ class findings {
         }
     }
 
+    // For the findings whose words are cheap to make.
     void tell(kind of, std::size_t index, std::string message) {
         add(of, index, [&] { return std::move(message); });
     }
