@@ -1,92 +1,11 @@
 #include "diagnostics/diagnostics.h"
 
+#include "diagnostics/findings.h"
 #include "diagnostics/joined_lines.h"
+#include "diagnostics/key_checks.h"
 #include "diagnostics/program_layout.h"
-#include "grammar/key_automaton.h"
-
-#include <algorithm>
-#include <cassert>
 
 namespace {
-
-struct finding {
-    std::size_t index;
-    std::string message;
-};
-
-// The findings that a rule may give, each of which a file can hold millions
-// of, with the words for those past the first hundred. `single` is for the
-// findings about the whole file, of which each comes at most once.
-enum class kind { single, emptyKey, shadowed, unused, drawsNothing, unbounded };
-
-constexpr const char* more(kind of) {
-    switch (of) {
-    case kind::emptyKey:
-        return "rules with an empty key";
-    case kind::shadowed:
-        return "rules that never apply";
-    case kind::unused:
-        return "keys that occur neither in the string nor in any value";
-    case kind::drawsNothing:
-        return "values that draw nothing";
-    case kind::unbounded:
-        return "rules that grow with every click on them";
-    case kind::single:
-        break;
-    }
-    return "findings";
-}
-
-// Keeps the first hundred findings of each kind and counts the rest, so
-// that the memory a check takes stays with the file and what it prints.
-class findings {
-  public:
-    static constexpr std::size_t keptOfAKind = 100;
-
-    // `message` is only asked for when the finding is kept.
-    template <typename words> void add(kind of, std::size_t index, const words& message) {
-        tally& count = tallies[static_cast<std::size_t>(of)];
-        if (of == kind::single || count.kept < keptOfAKind) {
-            kept.push_back({index, message()});
-            ++count.kept;
-        } else if (count.dropped++ == 0) {
-            count.firstDropped = index;
-        }
-    }
-    void add(std::size_t index, std::string message) {
-        add(kind::single, index, [&] { return std::move(message); });
-    }
-
-    // Every finding kept, and for each kind with more, one line at the first
-    // of those that say how many; in the order of their positions.
-    std::vector<finding> inOrder() && {
-        for (std::size_t of = 0; of < kinds; ++of) {
-            const tally& count = tallies[of];
-            if (count.dropped != 0) {
-                kept.push_back({count.firstDropped, "and " + std::to_string(count.dropped) +
-                                                        " more " + more(kind(of)) +
-                                                        ", from here on"});
-            }
-        }
-        std::stable_sort(kept.begin(), kept.end(),
-                         [](const finding& a, const finding& b) { return a.index < b.index; });
-        return std::move(kept);
-    }
-
-  private:
-    static constexpr std::size_t kinds = static_cast<std::size_t>(kind::unbounded) + 1;
-    struct tally {
-        std::size_t kept = 0;
-        std::size_t dropped = 0;
-        std::size_t firstDropped = 0;
-    };
-    std::vector<finding> kept;
-    tally tallies[kinds];
-};
-
-std::string quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
-}
 
 bool draws(std::string_view text) {
     return text.find_first_of("ao") != nowhere;
@@ -110,22 +29,27 @@ std::string arrowHint(std::string_view rule) {
 
 void checkBraces(std::string_view text, const programLayout& layout, findings& out) {
     if (layout.open == nowhere && layout.close == nowhere) {
-        out.add(0, "no rules block: without \"{\" and \"}\" the rules are drawn with the "
-                   "string, and a click on them rewrites the rules themselves");
+        out.tell(kind::beforeRules, 0,
+                 "no rules block: without \"{\" and \"}\" the rules are drawn with the "
+                 "string, and a click on them rewrites the rules themselves");
     } else if (layout.open == nowhere) {
-        out.add(layout.close, "\"}\" has no \"{\" before it: the rules in front of it "
-                              "are drawn as part of the string");
+        out.tell(kind::beforeRules, layout.close,
+                 "\"}\" has no \"{\" before it: the rules in front of it "
+                 "are drawn as part of the string");
     } else if (layout.close == nowhere) {
-        out.add(layout.open, "\"{\" is never closed by \"}\": nothing from here on is "
-                             "drawn");
+        out.tell(kind::beforeRules, layout.open,
+                 "\"{\" is never closed by \"}\": nothing from here on is "
+                 "drawn");
     } else if (layout.close < layout.open) {
-        out.add(layout.close, "the first \"}\" comes before the first \"{\": a click can "
-                              "rewrite the rules themselves");
+        out.tell(kind::beforeRules, layout.close,
+                 "the first \"}\" comes before the first \"{\": a click can "
+                 "rewrite the rules themselves");
     } else {
         const std::size_t later = text.find('{', layout.stringStart);
         if (later != nowhere && text.find('}', later) == nowhere) {
-            out.add(later, "\"{\" is never closed by \"}\": nothing from here on is "
-                           "drawn");
+            out.tell(kind::beforeRules, later,
+                     "\"{\" is never closed by \"}\": nothing from here on is "
+                     "drawn");
         }
     }
 }
@@ -133,22 +57,24 @@ void checkBraces(std::string_view text, const programLayout& layout, findings& o
 // Returns false once a rule is written so that the lookups misread the rest.
 bool checkShape(const writtenRule& rule, bool semicolonAfterBlock, findings& out) {
     if (rule.text.empty()) {
-        out.add(rule.start, "\";\" with no rule before it: the rules from here on are "
-                            "misread");
+        out.tell(kind::beforeRules, rule.start,
+                 "\";\" with no rule before it: the rules from here on are "
+                 "misread");
         return false;
     }
     if (!rule.closed) {
         const std::string tail = rule.colon == nowhere ? ", nor \":\"" : "";
         const std::string effect =
             semicolonAfterBlock ? "its value runs on past \"}\"" : "it is never applied";
-        out.add(rule.start, "rule " + quoted(rule.text) + " has no \";\"" + tail + ": " + effect +
-                                arrowHint(rule.text));
+        out.tell(kind::beforeRules, rule.start,
+                 "rule " + quoted(rule.text) + " has no \";\"" + tail + ": " + effect +
+                     arrowHint(rule.text));
         return false;
     }
     if (rule.colon == nowhere) {
-        out.add(rule.start, "rule " + quoted(rule.text) +
-                                " has no \":\": the rules from here on are misread" +
-                                arrowHint(rule.text));
+        out.tell(kind::beforeRules, rule.start,
+                 "rule " + quoted(rule.text) + " has no \":\": the rules from here on are misread" +
+                     arrowHint(rule.text));
         return false;
     }
     if (rule.colon == 0) {
@@ -159,49 +85,35 @@ bool checkShape(const writtenRule& rule, bool semicolonAfterBlock, findings& out
     return true;
 }
 
-// Keeps the rules that the lookups read as written, up to the first misread
-// one, and drops the rest in place (a file may hold millions).
-void checkShapes(std::string_view text, std::vector<writtenRule>& rules, bool hasBlock,
-                 std::size_t stringStart, findings& out) {
-    const bool semicolonAfterBlock = hasBlock && text.find(';', stringStart) != nowhere;
-    std::size_t readable = 0;
-    while (readable < rules.size() && checkShape(rules[readable], semicolonAfterBlock, out)) {
-        ++readable;
-    }
-    rules.resize(readable);
-}
-
-// What the keys tell of one rule: the earliest rule before it whose key is a
-// prefix of its own (or equal), or nowhere; and whether its key stands in the
-// string or in a value.
-struct keyFacts {
-    std::size_t beatenBy;
-    bool occurs;
+// The rules that the lookups read as written: they run from the first rule
+// up to the first misread one.
+struct readableRules {
+    std::size_t from;
+    std::size_t to;
+    std::size_t count;
 };
 
-// Whether `pattern`, not empty, stands in `text`, in time linear in both.
-bool containsText(std::string_view text, std::string_view pattern) {
-    return keyAutomaton({pattern}).keysIn({text})[0];
+readableRules checkShapes(std::string_view text, const programLayout& layout, findings& out) {
+    const bool semicolonAfterBlock =
+        layout.hasBlock() && text.find(';', layout.stringStart) != nowhere;
+    readableRules readable{layout.rulesFrom, layout.rulesTo, 0};
+    ruleReader rules(text, layout.rulesFrom, layout.rulesTo);
+    writtenRule rule;
+    while (rules.next(rule)) {
+        if (!checkShape(rule, semicolonAfterBlock, out)) {
+            readable.to = rule.start;
+            break;
+        }
+        ++readable.count;
+    }
+    return readable;
 }
 
-void checkRule(std::size_t at, const std::vector<writtenRule>& rules, const keyFacts& keys,
-               const programLayout& layout, findings& out) {
-    const writtenRule& rule = rules[at];
+// What a rule's own key and value tell, without the other rules.
+void checkRule(const writtenRule& rule, const programLayout& layout, findings& out) {
     const std::string_view key = rule.key();
     if (key.empty()) {
         return;
-    }
-    const std::size_t earlier = keys.beatenBy;
-    if (earlier != nowhere) {
-        out.add(kind::shadowed, rule.start, [&] {
-            return "rule " + quoted(key) + " never applies: rule " + quoted(rules[earlier].key()) +
-                   " before it matches first";
-        });
-    }
-    if (layout.hasBlock() && !keys.occurs) {
-        out.add(kind::unused, rule.start, [&] {
-            return "key " + quoted(key) + " occurs neither in the string nor in any value";
-        });
     }
     if (!rule.value().empty() && !draws(rule.value())) {
         out.add(kind::drawsNothing, rule.start + rule.colon + 1, [&] {
@@ -220,34 +132,14 @@ void checkRule(std::size_t at, const std::vector<writtenRule>& rules, const keyF
     }
 }
 
-// Every readable rule against all the others, through one automaton over the
-// keys: the first key that a key begins with is the earliest that beats it.
-// The values are searched as one text joined by ";", which no key holds, so
-// that no key is found across two of them: a view of each would take four
-// times the bytes of a short rule.
-void checkRules(const std::vector<writtenRule>& rules, const programLayout& layout, findings& out) {
-    std::vector<std::string_view> keys;
-    keys.reserve(rules.size());
-    std::size_t valueBytes = 0;
-    for (const writtenRule& rule : rules) {
-        keys.push_back(rule.key());
-        valueBytes += rule.value().size() + 1;
-    }
-    std::string values;
-    values.reserve(valueBytes);
-    for (const writtenRule& rule : rules) {
-        assert(rule.key().find(';') == nowhere);
-        values += rule.value();
-        values += ';';
-    }
-    const keyAutomaton automaton(keys);
-    const std::vector<bool> occurs = automaton.keysIn({layout.drawn, values});
-    for (std::size_t at = 0; at < rules.size(); ++at) {
-        const int first = automaton.firstKeyAt(keys[at], 0);
-        const std::size_t beatenBy = first >= 0 && static_cast<std::size_t>(first) < at
-                                         ? static_cast<std::size_t>(first)
-                                         : nowhere;
-        checkRule(at, rules, {beatenBy, occurs[at]}, layout, out);
+void checkRules(std::string_view text, const readableRules& readable, const programLayout& layout,
+                findings& out) {
+    checkKeys(text, readable.from, readable.to, readable.count, layout.drawn, layout.hasBlock(),
+              out);
+    ruleReader rules(text, readable.from, readable.to);
+    writtenRule rule;
+    while (rules.next(rule)) {
+        checkRule(rule, layout, out);
     }
 }
 
@@ -257,28 +149,34 @@ void checkString(std::string_view text, const programLayout& layout, findings& o
     }
     const std::size_t at = layout.drawn.empty() ? layout.close : layout.stringStart;
     if (!draws(layout.drawn)) {
-        out.add(at, "the string has no \"a\" or \"o\": it draws nothing, and nothing can "
-                    "be clicked");
+        out.tell(kind::afterRules, at,
+                 "the string has no \"a\" or \"o\": it draws nothing, and nothing can "
+                 "be clicked");
     } else if (layout.drawn.find('a') == nowhere) {
-        out.add(at, "the string has no \"a\": there is no segment to click");
+        out.tell(kind::afterRules, at, "the string has no \"a\": there is no segment to click");
     }
     const std::size_t stray = text.find_first_of(":;", layout.stringStart);
     if (stray != nowhere) {
-        out.add(stray, quoted(text.substr(stray, 1)) +
-                           " in the string: rules belong between \"{\" and \"}\"");
+        out.tell(kind::afterRules, stray,
+                 quoted(text.substr(stray, 1)) +
+                     " in the string: rules belong between \"{\" and \"}\"");
     }
 }
 
-bool inAnyKey(char symbol, const std::vector<writtenRule>& rules) {
-    return std::any_of(rules.begin(), rules.end(), [symbol](const writtenRule& rule) {
-        return rule.key().find(symbol) != nowhere;
-    });
+bool inAnyKey(char symbol, std::string_view text, const readableRules& readable) {
+    ruleReader rules(text, readable.from, readable.to);
+    writtenRule rule;
+    while (rules.next(rule)) {
+        if (rule.key().find(symbol) != nowhere) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // Symbols of textbook L-systems that mean nothing here; F and G are flagged
 // even as keys, since a plant of them never draws a line.
-void checkTextbookSymbols(std::string_view text, const std::vector<writtenRule>& rules,
-                          findings& out) {
+void checkTextbookSymbols(std::string_view text, const readableRules& readable, findings& out) {
     struct textbookSymbol {
         char symbol;
         bool evenAsKey;
@@ -295,8 +193,9 @@ void checkTextbookSymbols(std::string_view text, const std::vector<writtenRule>&
     };
     for (const textbookSymbol& entry : symbols) {
         const std::size_t at = text.find(entry.symbol);
-        if (at != nowhere && (entry.evenAsKey || !inAnyKey(entry.symbol, rules))) {
-            out.add(at, quoted(std::string(1, entry.symbol)) + " " + entry.meaning);
+        if (at != nowhere && (entry.evenAsKey || !inAnyKey(entry.symbol, text, readable))) {
+            out.tell(kind::afterRules, at,
+                     quoted(std::string(1, entry.symbol)) + " " + entry.meaning);
         }
     }
 }
@@ -306,18 +205,25 @@ void checkTextbookSymbols(std::string_view text, const std::vector<writtenRule>&
 std::vector<programDiagnostic> diagnoseProgram(std::string_view contents) {
     const joinedLines lines(contents);
     const std::string& text = lines.text();
-    programLayout layout = layOut(text);
+    const programLayout layout = layOut(text);
     findings found;
     checkBraces(text, layout, found);
-    checkShapes(text, layout.rules, layout.hasBlock(), layout.stringStart, found);
-    checkRules(layout.rules, layout, found);
+    const readableRules readable = checkShapes(text, layout, found);
+    checkRules(text, readable, layout, found);
     checkString(text, layout, found);
-    checkTextbookSymbols(text, layout.rules, found);
+    checkTextbookSymbols(text, readable, found);
 
+    std::vector<finding> told = std::move(found).inOrder();
+    std::vector<std::size_t> indices;
+    indices.reserve(told.size());
+    for (const finding& each : told) {
+        indices.push_back(each.index);
+    }
+    const std::vector<fileSpot> spots = lines.spotsOf(indices);
     std::vector<programDiagnostic> diagnostics;
-    for (finding& each : std::move(found).inOrder()) {
-        const fileSpot spot = lines.spotOf(each.index);
-        diagnostics.push_back({spot.line, spot.column, std::move(each.message)});
+    diagnostics.reserve(told.size());
+    for (std::size_t at = 0; at < told.size(); ++at) {
+        diagnostics.push_back({spots[at].line, spots[at].column, std::move(told[at].message)});
     }
     return diagnostics;
 }

@@ -8,6 +8,7 @@
 // column of the file (both from 1, columns in bytes). Any bytes give a list,
 // empty when there is nothing to say; only memory can run out (std::bad_alloc),
 // and the work grows with the size of the file, however many rules it holds.
+// Besides the messages, it takes a few bytes for each byte of the file.
 // Each message says what the viewer does with the text, not what the writer
 // may have meant.
 // Pure C++: no SDL, no files, no output.

@@ -1,22 +1,56 @@
 #include "diagnostics/joined_lines.h"
 
-#include "viewer/viewer.h"
-
 #include <algorithm>
+#include <cassert>
 
-joinedLines::joinedLines(std::string_view contents) : lineStarts{0} {
-    joinProgramLines(contents, joined, &lineStarts);
+namespace {
+
+// Calls `each(text, lineEnded)` for every line of `contents`, line end
+// dropped; a last line without a line end counts once, an empty one not.
+template <typename visit> void forEachLine(std::string_view contents, const visit& each) {
+    std::size_t from = 0;
+    while (from < contents.size()) {
+        const std::size_t end = contents.find('\n', from);
+        if (end == std::string_view::npos) {
+            each(contents.substr(from));
+            return;
+        }
+        std::string_view line = contents.substr(from, end - from);
+        // A carriage return belongs to the line end only right before "\n".
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        each(line);
+        from = end + 1;
+    }
 }
 
-fileSpot joinedLines::spotOf(std::size_t index) const {
-    index = std::min(index, joined.size());
-    // The last line starting at or before the index; empty lines share their
-    // start with the next one, which is the line that holds the character.
-    const auto after = std::upper_bound(lineStarts.begin(), lineStarts.end(), index);
-    std::size_t line = static_cast<std::size_t>(after - lineStarts.begin());
-    // Just past the end: stay on the line of the last character.
-    while (index == joined.size() && line > 1 && lineStarts[line - 1] == index) {
-        --line;
-    }
-    return {line, index - lineStarts[line - 1] + 1};
+} // namespace
+
+joinedLines::joinedLines(std::string_view contents) : contents(contents) {
+    joined.reserve(contents.size());
+    forEachLine(contents, [&](std::string_view line) { joined += line; });
+}
+
+std::vector<fileSpot> joinedLines::spotsOf(const std::vector<std::size_t>& ascending) const {
+    assert(std::is_sorted(ascending.begin(), ascending.end()));
+    std::vector<fileSpot> spots;
+    spots.reserve(ascending.size());
+    std::size_t lineNumber = 0;
+    std::size_t start = 0; // of the line in the text
+    // Just past the end: on the last line that holds a character.
+    fileSpot end{1, 1};
+    forEachLine(contents, [&](std::string_view line) {
+        ++lineNumber;
+        while (spots.size() < ascending.size() && ascending[spots.size()] < start + line.size()) {
+            spots.push_back({lineNumber, ascending[spots.size()] - start + 1});
+        }
+        start += line.size();
+        if (!line.empty()) {
+            end = {lineNumber, line.size() + 1};
+        }
+    });
+    assert(start == joined.size());
+    spots.resize(ascending.size(), end);
+    return spots;
 }

@@ -1,5 +1,5 @@
-// The program text of a file's contents, with the way back from a character
-// of the text to its line and column in the file.
+// The program text of a file's contents, with the way back from characters
+// of the text to their lines and columns in the file.
 #pragma once
 
 #include <cstddef>
@@ -14,17 +14,17 @@ struct fileSpot {
 
 class joinedLines {
   public:
-    // Joined by the viewer's own loading: every "\n" and the "\r" right
-    // before it dropped.
+    // Joined as the viewer's own loading joins them: every "\n" and the "\r"
+    // right before it dropped. `contents` must outlive this.
     explicit joinedLines(std::string_view contents);
 
     const std::string& text() const { return joined; }
-    // Where character `index` of the text stands; an index at or past the end
-    // gives the spot just after the last character.
-    fileSpot spotOf(std::size_t index) const;
+    // Where each character of `ascending` stands, in one walk over the file
+    // rather than a record per line (a file may be all line ends); an index
+    // at or past the end gives the spot just after the last character.
+    std::vector<fileSpot> spotsOf(const std::vector<std::size_t>& ascending) const;
 
   private:
+    std::string_view contents;
     std::string joined;
-    // Per line of the file: the index in the text of its first character.
-    std::vector<std::size_t> lineStarts;
 };

@@ -175,8 +175,9 @@ TEST(AppMemoryLimit, CheckOfTenMegabytesOfMistakesFitsUnderALimit) {
         rules += "k" + std::to_string(rule) + ":;\n";
     }
     const std::string file = directory.write("mistakes.txt", rules + "}a");
-    // Once held a hundred and forty bytes for every byte of the file.
-    const processResult result = runLimited(400 << 10, {renderer, "--check", file}, 30s);
+    // Once held a hundred and forty bytes for every byte of the file, then
+    // twenty; a few now.
+    const processResult result = runLimited(64 << 10, {renderer, "--check", file}, 30s);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "");
     std::size_t lines = 0;

@@ -2,7 +2,9 @@
 // lines they give, clean files (every bundled example) against none, and
 // positions in lines of the file.
 #include "diagnostics/diagnostics.h"
+#include "diagnostics/findings.h"
 #include "diagnostics/joined_lines.h"
+#include "diagnostics/key_checks.h"
 #include "grammar/key_automaton.h"
 #include "tests/support/random_text.h"
 #include "viewer/viewer.h"
@@ -165,6 +167,37 @@ TEST(Diagnostics, KeyAutomatonAgreesWithPlainSearches) {
     }
 }
 
+// However small the batches of keys, down to one key each (which is searched
+// for without the automaton), the keys tell the same as in one batch.
+TEST(Diagnostics, BatchesOfAnySizeTellTheSame) {
+    randomText random(29);
+    for (int round = 0; round < 400; ++round) {
+        const int rules = round % 20 == 0 ? random.number(150, 300) : random.number(1, 40);
+        std::string text = "{";
+        for (int rule = 0; rule < rules; ++rule) {
+            text += random.pick("ab", 0, 3) + ":" + random.pick("abx", 0, 4) + ";";
+        }
+        const std::size_t close = text.size();
+        text += "}" + random.pick("abx", 0, 6);
+        const bool unusedMatters = round % 3 != 0;
+        const auto told = [&](std::size_t budget) {
+            findings found;
+            checkKeysWithin(budget, text, 1, close, static_cast<std::size_t>(rules),
+                            std::string_view(text).substr(close + 1), unusedMatters, found);
+            std::vector<std::pair<std::size_t, std::string>> lines;
+            for (finding& each : std::move(found).inOrder()) {
+                lines.emplace_back(each.index, std::move(each.message));
+            }
+            return lines;
+        };
+        SCOPED_TRACE(text);
+        const auto together = told(1 << 20);
+        for (std::size_t budget : {1, 40, 100, 300}) {
+            EXPECT_EQ(told(budget), together) << budget;
+        }
+    }
+}
+
 TEST(Diagnostics, AHundredThousandRulesAreAllChecked) {
     // Keys none of which is a prefix of another: comparing every key with
     // every other, and searching every value for each, would take minutes.
@@ -182,6 +215,50 @@ TEST(Diagnostics, AHundredThousandRulesAreAllChecked) {
               "and 99899 more keys that occur neither in the string nor in any value, from here "
               "on");
     EXPECT_EQ(found.back().column, contents.find("k100k") + 1);
+}
+
+// Enough distinct keys that they are looked up in many batches: what beats a
+// rule, and whether a key stands anywhere, must not depend on the batch a
+// key falls in, nor on whether it is a copy of an earlier one.
+TEST(Diagnostics, KeysFarApartAreCheckedAsIfTogether) {
+    const auto fillers = [](int from, int to) {
+        std::string rules;
+        for (int i = from; i < to; ++i) {
+            const std::string key = "f" + std::to_string(i) + "x";
+            rules += key + ":a" + key + ";";
+        }
+        return rules;
+    };
+    const std::string contents = "{" + fillers(0, 5) + "lone:a;dup:a;" + fillers(5, 30000) +
+                                 "m:a;" + fillers(30000, 40000) + "mm:a;" + fillers(40000, 60000) +
+                                 "dup:a;dup:a;lone:a;loner:a;mmz:a;}admmzdup";
+    std::vector<std::pair<std::size_t, std::string>> expected;
+    const auto expect = [&](std::size_t at, const std::string& message) {
+        expected.emplace_back(at + 1, message);
+    };
+    const auto neverApplies = [](const std::string& key, const std::string& by) {
+        return "rule \"" + key + "\" never applies: rule \"" + by + "\" before it matches first";
+    };
+    const auto unused = [](const std::string& key) {
+        return "key \"" + key + "\" occurs neither in the string nor in any value";
+    };
+    expect(contents.find("lone:"), unused("lone"));
+    expect(contents.find("mm:"), neverApplies("mm", "m"));
+    const std::size_t tail = contents.find("dup:", contents.find("mm:"));
+    expect(tail, neverApplies("dup", "dup"));
+    expect(tail + 6, neverApplies("dup", "dup"));
+    expect(tail + 12, neverApplies("lone", "lone"));
+    expect(tail + 12, unused("lone"));
+    expect(tail + 19, neverApplies("loner", "lone"));
+    expect(tail + 19, unused("loner"));
+    expect(tail + 27, neverApplies("mmz", "m"));
+
+    std::vector<std::pair<std::size_t, std::string>> found;
+    for (const programDiagnostic& diagnostic : diagnoseProgram(contents)) {
+        EXPECT_EQ(diagnostic.line, 1u);
+        found.emplace_back(diagnostic.column, diagnostic.message);
+    }
+    EXPECT_EQ(found, expected);
 }
 
 // Past a hundred findings of one kind, one line at the first of the rest
@@ -237,13 +314,17 @@ TEST(Diagnostics, JoinsLinesExactlyAsLoadingDoes) {
         ASSERT_TRUE(readProgramText(stream, line, buff, reason));
         EXPECT_EQ(joinedLines(contents).text(), line);
     }
-    const joinedLines lines("ab\r\n\ncd\n");
-    EXPECT_EQ(lines.spotOf(1).line, 1u);
-    EXPECT_EQ(lines.spotOf(1).column, 2u);
-    EXPECT_EQ(lines.spotOf(2).line, 3u) << "the empty line holds no character";
-    EXPECT_EQ(lines.spotOf(2).column, 1u);
-    EXPECT_EQ(lines.spotOf(4).line, 3u) << "just past the end";
-    EXPECT_EQ(lines.spotOf(4).column, 3u);
+    // An index per spot: in the line, on an empty line's next line, past the
+    // end (on the last line that holds a character) and far past it.
+    const std::string contents = "ab\r\n\ncd\n\n";
+    const std::vector<fileSpot> spots = joinedLines(contents).spotsOf({0, 1, 2, 3, 4, 9});
+    const std::vector<std::pair<std::size_t, std::size_t>> expected = {{1, 1}, {1, 2}, {3, 1},
+                                                                       {3, 2}, {3, 3}, {3, 3}};
+    ASSERT_EQ(spots.size(), expected.size());
+    for (std::size_t at = 0; at < spots.size(); ++at) {
+        EXPECT_EQ(std::make_pair(spots[at].line, spots[at].column), expected[at]) << at;
+    }
+    EXPECT_EQ(joinedLines("\n\n").spotsOf({0})[0].line, 1u) << "nothing to stand on";
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 
 namespace {
@@ -87,6 +89,68 @@ TEST(ToolsCheck, ReportsMistakesOnStandardOutputAndSaysSoInItsStatus) {
                                                   {renderer, "--check", bad, "out.png"},
                                                   {renderer, "--check", bad, "--grow", "2"}}) {
         expectExit(run(wrong), 2);
+    }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool addressSpaceLimitsWork = false;
+#else
+constexpr bool addressSpaceLimitsWork = true;
+#endif
+
+// Rules of `rule(i)` for i from 0 on, until the file holds ten megabytes.
+template <typename ruleText> std::string tenMegabytesOf(const ruleText& rule) {
+    std::string contents = "{";
+    for (std::size_t i = 0; contents.size() < 10'000'000; ++i) {
+        contents += rule(i);
+    }
+    return contents + "}a";
+}
+
+// Sixty letters from a plain generator, then the number: no key is a prefix
+// of another, and each costs the lookups many bytes a character.
+std::string longKey(std::size_t i) {
+    static std::uint32_t state = 1;
+    std::string key;
+    for (int letter = 0; letter < 60; ++letter) {
+        state = state * 1103515245u + 12345u;
+        key += static_cast<char>('a' + (state >> 29));
+    }
+    return key + std::to_string(i);
+}
+
+TEST(ToolsCheck, TenMegabytesOfMistakesTakeAFewBytesAByte) {
+    if (!addressSpaceLimitsWork) {
+        GTEST_SKIP() << "an address-space limit leaves AddressSanitizer no room to start";
+    }
+    temporaryDirectory directory;
+    const struct {
+        std::string contents;
+        std::size_t lines;
+        std::string last;
+    } cases[] = {
+        {tenMegabytesOf([](std::size_t) { return "a:b;"; }), 202,
+         ":1:406: and 2499899 more rules that never apply, from here on\n"},
+        {tenMegabytesOf([](std::size_t i) { return "k" + std::to_string(i) + ":b;\n"; }), 303,
+         ":111:1: and 919082 more rules that never apply, from here on\n"},
+        {tenMegabytesOf([](std::size_t i) { return std::to_string(i) + ":;"; }), 202,
+         ":1:442: and 1234458 more rules that never apply, from here on\n"},
+        {tenMegabytesOf([](std::size_t i) { return longKey(i) + ":a;"; }), 101,
+         ":1:6492: and 146438 more keys that occur neither in the string nor in any value, from "
+         "here on\n"},
+    };
+    for (const auto& [contents, lines, last] : cases) {
+        SCOPED_TRACE(contents.substr(0, 20));
+        const std::string file = directory.write("mistakes.txt", contents);
+        // A record of tens of bytes a rule would take several times this.
+        const processResult checked =
+            run({"/bin/sh", "-c", "ulimit -v 65536; exec \"$0\" --check \"$1\"", renderer, file});
+        expectExit(checked, 1);
+        EXPECT_EQ(checked.err, "");
+        EXPECT_EQ(std::count(checked.out.begin(), checked.out.end(), '\n'),
+                  static_cast<std::ptrdiff_t>(lines));
+        EXPECT_EQ(checked.out.substr(checked.out.rfind('\n', checked.out.size() - 2) + 1),
+                  file + last);
     }
 }
 

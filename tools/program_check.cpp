@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <unistd.h>
@@ -17,6 +18,13 @@ bool readWhole(const std::string& path, std::string& contents, std::string& reas
     std::ifstream file;
     if (!openProgramFile(path.c_str(), file, reason)) {
         return false;
+    }
+    // Room for the whole file at once: growing by doubling would hold up to
+    // three times its size while the bytes are copied over.
+    std::error_code unknown;
+    const std::uintmax_t size = std::filesystem::file_size(path, unknown);
+    if (!unknown && size < contents.max_size()) {
+        contents.reserve(static_cast<std::size_t>(size));
     }
     errno = 0;
     char chunk[1 << 16];
