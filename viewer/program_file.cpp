@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
-#include <sstream>
 
 bool openProgramFile(const char* path, std::ifstream& file, std::string& reason) {
     errno = 0;
@@ -20,33 +19,36 @@ bool openProgramFile(const char* path, std::ifstream& file, std::string& reason)
     return true;
 }
 
-namespace {
-
-// The one joining of lines, for files and for bytes in memory alike.
-void appendLines(std::istream& file, std::string& line, std::string& buff,
-                 std::vector<std::size_t>* lineStarts) {
-    bool first = true;
-    while (std::getline(file, buff)) {
-        // A carriage return belongs to the line end only when a line feed
-        // follows it; getline stops short of eof exactly then.
-        if (!file.eof() && !buff.empty() && buff.back() == '\r') {
-            buff.pop_back();
-        }
-        if (lineStarts != nullptr && !first) {
-            lineStarts->push_back(line.size());
-        }
-        first = false;
-        line += buff;
+std::string_view withoutLineEnd(std::string_view line, bool endedByLineFeed) {
+    // A carriage return belongs to the line end only when a line feed
+    // follows it.
+    if (endedByLineFeed && !line.empty() && line.back() == '\r') {
+        line.remove_suffix(1);
     }
+    return line;
 }
 
-} // namespace
+void forEachProgramLine(std::string_view bytes, const std::function<void(std::string_view)>& each) {
+    std::size_t from = 0;
+    while (from < bytes.size()) {
+        const std::size_t end = bytes.find('\n', from);
+        if (end == std::string_view::npos) {
+            each(withoutLineEnd(bytes.substr(from), false));
+            return;
+        }
+        each(withoutLineEnd(bytes.substr(from, end - from), true));
+        from = end + 1;
+    }
+}
 
 bool readProgramText(std::istream& file, std::string& line, std::string& buff,
                      std::string& reason) {
     errno = 0;
     try {
-        appendLines(file, line, buff, nullptr);
+        // getline stops short of eof exactly when a line feed ended the line.
+        while (std::getline(file, buff)) {
+            line += withoutLineEnd(buff, !file.eof());
+        }
     } catch (const std::bad_alloc&) {
         // The text would not be whole: give its memory back at once.
         std::string().swap(line);
@@ -68,9 +70,6 @@ bool loadProgramText(const char* path, std::string& line, std::string& reason) {
     return openProgramFile(path, file, reason) && readProgramText(file, line, buff, reason);
 }
 
-void joinProgramLines(std::string_view bytes, std::string& line,
-                      std::vector<std::size_t>* lineStarts) {
-    std::istringstream stream{std::string(bytes)};
-    std::string buff;
-    appendLines(stream, line, buff, lineStarts);
+void joinProgramLines(std::string_view bytes, std::string& line) {
+    forEachProgramLine(bytes, [&](std::string_view piece) { line += piece; });
 }

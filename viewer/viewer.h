@@ -45,12 +45,18 @@ bool readProgramText(std::istream& file, std::string& line, std::string& buff, s
 // Both steps, for callers that need no stream afterwards.
 bool loadProgramText(const char* path, std::string& line, std::string& reason);
 
+// The one rule of line ends: a line loses its "\n", and the "\r" right
+// before it; a "\r" anywhere else stays.
+std::string_view withoutLineEnd(std::string_view line, bool endedByLineFeed);
+
+// Calls `each` with every line of `bytes` without its line end, as the file
+// reader sees them: a last line without a line end counts once, and nothing
+// follows a last line end.
+void forEachProgramLine(std::string_view bytes, const std::function<void(std::string_view)>& each);
+
 // The same joining over bytes already in memory, such as a page's editor or a
-// dropped file. Reading memory cannot fail but for memory (std::bad_alloc).
-// With `lineStarts`, each line after the first also leaves there the index in
-// `line` at which it begins.
-void joinProgramLines(std::string_view bytes, std::string& line,
-                      std::vector<std::size_t>* lineStarts = nullptr);
+// dropped file. Fails only for memory (std::bad_alloc).
+void joinProgramLines(std::string_view bytes, std::string& line);
 
 // ---- The frame picture.
 
