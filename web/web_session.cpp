@@ -110,25 +110,25 @@ void webSession::pushStep(programStep step) {
 }
 
 void webSession::open(std::string_view fileBytes) {
-    openPlant(fileBytes, 0, {});
+    openPlant(fileBytes, {});
 }
 
-void webSession::openPlant(std::string_view source, std::uint64_t grow,
-                           const std::vector<canvasSpot>& clicks) {
+void webSession::openPlant(std::string_view source, const plantRecipe& recipe) {
     programStep step;
     step.source = std::make_shared<const std::string>(source);
     joinProgramLines(source, step.line);
     std::ostringstream complaints;
-    growGenerations(step.line, grow, complaints);
-    step.grow = grow;
     selectionFinder finder;
-    for (const canvasSpot& spot : clicks) {
-        const std::size_t selection = finder.at(step.line, spot.x, spot.y);
-        if (selection != 0) {
-            rewriteAt(step.line, selection, pageName, complaints);
+    for (const growthRound& round : recipe) {
+        growGenerations(step.line, round.grow, complaints);
+        for (const canvasSpot& spot : round.clicks) {
+            const std::size_t selection = finder.at(step.line, spot.x, spot.y);
+            if (selection != 0) {
+                rewriteAt(step.line, selection, pageName, complaints);
+            }
         }
     }
-    step.clicks = clicks;
+    step.recipe = recipe;
     lastRefusal = complaints.str();
     pushStep(std::move(step));
 }
@@ -206,17 +206,14 @@ pressOutcome webSession::pushClick(std::string line) {
         return pressOutcome::unchanged;
     }
     const programStep& now = history.current();
-    std::vector<canvasSpot> clicks = now.clicks;
-    clicks.push_back({pointerX, pointerY});
-    pushStep(programStep{now.source, now.grow, std::move(clicks), std::move(line)});
+    plantRecipe recipe = now.recipe;
+    addClick(recipe, {pointerX, pointerY});
+    pushStep(programStep{now.source, std::move(recipe), std::move(line)});
     return pressOutcome::grown;
 }
 
 pressOutcome webSession::growAll() {
     lastRefusal.clear();
-    if (!canGrowAll()) {
-        return pressOutcome::nothingSelected;
-    }
     const programStep& now = history.current();
     std::string line = now.line;
     std::ostringstream complaints;
@@ -228,7 +225,9 @@ pressOutcome webSession::growAll() {
     if (line == now.line) {
         return pressOutcome::unchanged;
     }
-    pushStep(programStep{now.source, now.grow + 1, {}, std::move(line)});
+    plantRecipe recipe = now.recipe;
+    addGrowth(recipe, 1);
+    pushStep(programStep{now.source, std::move(recipe), std::move(line)});
     return pressOutcome::grown;
 }
 

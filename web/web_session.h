@@ -41,9 +41,9 @@ class webSession {
 
     // Opens file bytes as a new step, with nothing grown or clicked.
     void open(std::string_view fileBytes);
-    // Opens the source, grows it and clicks as the plant says, as one step.
-    void openPlant(std::string_view source, std::uint64_t grow,
-                   const std::vector<canvasSpot>& clicks);
+    // Opens the source, grows it and clicks as the recipe says, in its
+    // order, as one step.
+    void openPlant(std::string_view source, const plantRecipe& recipe);
 
     void movePointer(int x, int y);
     // Rewrites at the selection of the picture under the pointer, drawing it
@@ -51,11 +51,8 @@ class webSession {
     pressOutcome press();
 
     // One generation of the whole string, as sprout-render's --grow 1, as a
-    // new step. Only before the first click: sprout-render grows before it
-    // clicks, whatever the order of its options, so a link could not say a
-    // growth after a click.
+    // new step.
     pressOutcome growAll();
-    bool canGrowAll() const { return history.current().clicks.empty(); }
 
     bool undo();
     bool redo();
