@@ -298,21 +298,37 @@ test("a 50 MB file opens with the page answering throughout, and its link is off
   await tab.tab.close();
 });
 
-test("Grow all is one generation, undoable, in the link and the command line; until the first click", async () => {
+test("Grow all is one generation, undoable, in the link and the command line, after clicks too", async () => {
   const tab = await suite.run.open("#example=bush&grow=2");
+  const bush = join(examples, "bush.txt");
   await tab.tab.click("#grow-all");
   await tab.settle();
-  const grown = suite.run.render(join(examples, "bush.txt"), ["--grow", "3"]);
-  assert.equal(firstDifference(await tab.indices(), grown), null);
+  assert.equal(firstDifference(await tab.indices(), suite.run.render(bush, ["--grow", "3"])), null);
   assert.match(await tab.tab.evaluate(() => location.hash), /&grow=3$/);
   assert.deepEqual((await tab.text("#share-command")).split(" ").slice(3), ["--grow", "3"]);
   await tab.tab.click("#undo");
   await tab.settle();
-  assert.equal(firstDifference(await tab.indices(), suite.run.render(join(examples, "bush.txt"), ["--grow", "2"])), null);
+  assert.equal(firstDifference(await tab.indices(), suite.run.render(bush, ["--grow", "2"])), null);
+
   await tab.press(255, 501);
   await tab.settle();
-  assert.equal(await tab.tab.$eval("#grow-all", (b) => b.disabled), true, "sprout-render grows before it clicks");
+  assert.equal(await tab.tab.$eval("#grow-all", (b) => b.disabled), false);
+  await tab.tab.click("#grow-all");
+  await tab.settle();
+  const steps = ["--grow", "2", "--click", "255,501", "--grow", "1"];
+  assert.match(await tab.tab.evaluate(() => location.hash), /&grow=2&clicks=255,501&grow=1$/);
+  const printed = (await tab.text("#share-command")).split(" ").slice(3);
+  assert.deepEqual(printed.slice(0, steps.length), steps);
+  const link = await tab.tab.evaluate(() => location.hash);
   await tab.tab.close();
+
+  // The link, opened afresh and after a reload, is what the command draws.
+  const opened = await suite.run.open(link);
+  const native = suite.run.render(bush, steps);
+  assert.equal(firstDifference(await opened.indices(), native), null);
+  await opened.tab.reload();
+  assert.equal(firstDifference(await opened.indices(), native), null, "after a reload");
+  await opened.tab.close();
 });
 
 test("Show tips marks tips above the canvas, never in its pixels; zoom 2x keeps the pointer exact", async () => {

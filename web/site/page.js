@@ -198,7 +198,6 @@ function afterReply(reply) {
   if (page.state) {
     $("undo").disabled = !page.state.canUndo;
     $("redo").disabled = !page.state.canRedo;
-    $("grow-all").disabled = !page.state.canGrowAll;
     offerFreshMemory(page.state);
     $("share-command").value = page.state.command;
     showStatus();
