@@ -295,6 +295,39 @@ test("a 50 MB file opens with the page answering throughout, and its link is off
   assert.match(await tab.status(), /^[\d,]{10} symbols/);
   assert.match(await tab.text("#share-link"), /characters: too long for an address/);
   assert.equal(await tab.tab.evaluate(() => location.hash), "");
+  await tab.tab.waitForFunction(() => /too large to keep across a reload/.test(document.getElementById("share-note").textContent));
+  await tab.tab.close();
+});
+
+test("a plant whose link is too long for the address is kept across a reload of its tab", async () => {
+  const line = `{a:a[+a];}${"[+a-a]".repeat(1000)}\n`;
+  const long = suite.run.file("long.txt", `{a:a[+a]a;}a\n${line.repeat(12)}`);
+  const tab = await suite.run.open("#example=palm");
+  const [chooser] = await Promise.all([tab.tab.waitForFileChooser(), tab.tab.click("#open-file")]);
+  await chooser.accept([long]);
+  await tab.settle();
+  await tab.press(255, 501);
+  await tab.tab.click("#grow-all");
+  await tab.settle();
+  await tab.tab.waitForFunction(() => /opens the plant again/.test(document.getElementById("share-note").textContent));
+  const printed = (await tab.text("#share-command")).split(" ").slice(3);
+  const steps = ["--click", "255,501", "--grow", "1"];
+  assert.deepEqual(printed.slice(0, steps.length), steps);
+  assert.equal(firstDifference(await tab.indices(), suite.run.render(long, printed)), null);
+  const native = suite.run.render(long, steps);
+
+  await tab.tab.reload();
+  await tab.tab.waitForSelector("#sprout[data-ready]");
+  assert.equal(firstDifference(await tab.indices(), native), null, "after a reload");
+  assert.equal(await tab.tab.evaluate(() => location.hash), "");
+  const words = (await tab.text("#share-command")).split(" ");
+  assert.equal(words[1], "long.txt", "named after the file");
+  // A plant with a link of its own is opened by its address, not kept.
+  await tab.tab.select("#examples", "bush");
+  await tab.settle();
+  await tab.tab.reload();
+  await tab.tab.waitForSelector("#sprout[data-ready]");
+  assert.match(await tab.tab.evaluate(() => location.hash), /^#text=/);
   await tab.tab.close();
 });
 
