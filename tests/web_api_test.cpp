@@ -4,6 +4,7 @@
 #include "viewer/viewer.h"
 #include "web/share_fragment.h"
 #include "web/sprout_api.h"
+#include "web/web_session.h"
 
 #include <gtest/gtest.h>
 
@@ -185,6 +186,22 @@ TEST(WebApi, GrowthsPastSixtyFourBitsStayApartInTheLink) {
     EXPECT_EQ(renderCommandLine("a.txt", "a.png", plant.recipe, canvasSpot{3, 4}),
               "sprout-render a.txt a.png --grow 18446744073709551615 --grow 1 --click 1,2 "
               "--grow 5 --pointer 3,4");
+}
+
+TEST(WebApi, OpeningAPlantTellsEachGenerationOfAllItsGrowths) {
+    webSession session;
+    plantRecipe recipe;
+    addGrowth(recipe, 3);
+    addClick(recipe, {255, 501});
+    addGrowth(recipe, 2);
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> told;
+    session.openPlant("{a:ab;}a", recipe, [&](std::uint64_t grown, std::uint64_t asked) {
+        told.push_back({grown, asked});
+    });
+    const std::vector<std::pair<std::uint64_t, std::uint64_t>> expected = {
+        {1, 5}, {2, 5}, {3, 5}, {4, 5}, {5, 5}};
+    EXPECT_EQ(told, expected);
+    EXPECT_EQ(session.text(), "{a:ab;}abbbbbb") << "three growths, the click, two more";
 }
 
 TEST(WebApi, EveryByteSurvivesTheLink) {

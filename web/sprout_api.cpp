@@ -6,11 +6,23 @@
 
 #include <array>
 #include <cassert>
+#include <chrono>
 #include <new>
 #include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// The worker hears how far a long growth has come while the call runs.
+// clang-format off
+EM_JS(void, sprout_tell_growth, (double grown, double asked), {
+    if (globalThis.sproutGrowth) globalThis.sproutGrowth(grown, asked);
+});
+// clang-format on
+#endif
 
 namespace {
 
@@ -34,7 +46,30 @@ struct sprout_session {
     std::string answer;
     std::optional<sharedPlant> namedExample;
     std::array<unsigned char, 3 * 256> palette = paletteBytes();
+    std::chrono::steady_clock::time_point growthTold{};
 };
+
+namespace {
+
+// The worker's sproutGrowth(grown, asked) hears how far a long growth has
+// come while the call runs, at most ten times a second.
+growthProgress growthTeller(sprout_session* s) {
+    return [s](std::uint64_t grown, std::uint64_t asked) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - s->growthTold < std::chrono::milliseconds(100)) {
+            return;
+        }
+        s->growthTold = now;
+#ifdef __EMSCRIPTEN__
+        sprout_tell_growth(static_cast<double>(grown), static_cast<double>(asked));
+#else
+        (void)grown;
+        (void)asked;
+#endif
+    };
+}
+
+} // namespace
 
 namespace {
 
@@ -114,7 +149,7 @@ int sprout_open_plant(sprout_session* s, size_t sourceSize, size_t size) {
             s->message = "cannot open the plant again: " + problem;
             return 0;
         }
-        s->session.openPlant(input.substr(0, sourceSize), plant.recipe);
+        s->session.openPlant(input.substr(0, sourceSize), plant.recipe, growthTeller(s));
         s->message = s->session.refusal();
         return 1;
     });
@@ -133,7 +168,7 @@ int sprout_open_fragment(sprout_session* s, size_t size) {
             s->namedExample = std::move(plant);
             return 2;
         }
-        s->session.openPlant(*plant.text, plant.recipe);
+        s->session.openPlant(*plant.text, plant.recipe, growthTeller(s));
         s->message = s->session.refusal();
         return 1;
     });
@@ -145,7 +180,8 @@ int sprout_open_example(sprout_session* s, size_t size) {
     }
     return guarded(s, 0, [&] {
         const sharedPlant& plant = *s->namedExample;
-        s->session.openPlant(std::string_view(s->input).substr(0, size), plant.recipe);
+        s->session.openPlant(std::string_view(s->input).substr(0, size), plant.recipe,
+                             growthTeller(s));
         s->message = s->session.refusal();
         s->namedExample.reset();
         return 1;

@@ -7,6 +7,10 @@
 //   sprout_move(s, x, y); sprout_press(s);
 //   const unsigned char* picture = sprout_picture(s);   // 512 * 512 indices
 //
+// Opening a plant that grows calls globalThis.sproutGrowth(grown, asked),
+// where the WebAssembly build has one, with the generations grown and asked
+// for, at most ten times a second.
+//
 // No call throws. Out of memory leaves the session as it was and returns
 // the failure value; sprout_message() then says what happened, as does a
 // refused rewrite. Pointers returned stay valid until the next call.

@@ -23,10 +23,11 @@ constexpr const char* pageName = "sprout";
 // long (32 bits in WebAssembly). Growth that runs through ULONG_MAX
 // generations without ending is a cycle: its period, found by a few more
 // generations, tells what the rest gives.
-void growGenerations(std::string& line, std::uint64_t generations, std::ostream& complaints) {
+void growGenerations(std::string& line, std::uint64_t generations, std::ostream& complaints,
+                     const std::function<void(const std::string&)>& afterEach) {
     constexpr std::uint64_t most = std::numeric_limits<unsigned long>::max();
     const std::uint64_t first = std::min(generations, most);
-    growWholeString(line, static_cast<unsigned long>(first), pageName, complaints);
+    growWholeString(line, static_cast<unsigned long>(first), pageName, complaints, afterEach);
     std::uint64_t left = generations - first;
     if (left == 0) {
         return;
@@ -48,7 +49,7 @@ void growGenerations(std::string& line, std::uint64_t generations, std::ostream&
     }
     while (left > 0) {
         const std::uint64_t now = std::min(left, most);
-        growWholeString(line, static_cast<unsigned long>(now), pageName, complaints);
+        growWholeString(line, static_cast<unsigned long>(now), pageName, complaints, afterEach);
         left -= now;
     }
 }
@@ -113,14 +114,24 @@ void webSession::open(std::string_view fileBytes) {
     openPlant(fileBytes, {});
 }
 
-void webSession::openPlant(std::string_view source, const plantRecipe& recipe) {
+void webSession::openPlant(std::string_view source, const plantRecipe& recipe,
+                           const growthProgress& progress) {
     programStep step;
     step.source = std::make_shared<const std::string>(source);
     joinProgramLines(source, step.line);
     std::ostringstream complaints;
     selectionFinder finder;
+    std::uint64_t asked = 0;
     for (const growthRound& round : recipe) {
-        growGenerations(step.line, round.grow, complaints);
+        asked = round.grow > UINT64_MAX - asked ? UINT64_MAX : asked + round.grow;
+    }
+    std::uint64_t grown = 0;
+    std::function<void(const std::string&)> afterEach;
+    if (progress) {
+        afterEach = [&](const std::string&) { progress(++grown, asked); };
+    }
+    for (const growthRound& round : recipe) {
+        growGenerations(step.line, round.grow, complaints, afterEach);
         for (const canvasSpot& spot : round.clicks) {
             const std::size_t selection = finder.at(step.line, spot.x, spot.y);
             if (selection != 0) {

@@ -18,11 +18,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 enum class pressOutcome { nothingSelected, unchanged, grown, refused };
+
+using growthProgress = std::function<void(std::uint64_t grown, std::uint64_t asked)>;
 
 // What a click at the selection would make of the text.
 struct clickPreview {
@@ -42,8 +45,11 @@ class webSession {
     // Opens file bytes as a new step, with nothing grown or clicked.
     void open(std::string_view fileBytes);
     // Opens the source, grows it and clicks as the recipe says, in its
-    // order, as one step.
-    void openPlant(std::string_view source, const plantRecipe& recipe);
+    // order, as one step. `progress` hears after each generation grown how
+    // many have been and how many the recipe asks for in all (at most
+    // UINT64_MAX); growth that repeats skips the rest unheard.
+    void openPlant(std::string_view source, const plantRecipe& recipe,
+                   const growthProgress& progress = {});
 
     void movePointer(int x, int y);
     // Rewrites at the selection of the picture under the pointer, drawing it

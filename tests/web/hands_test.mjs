@@ -299,6 +299,23 @@ test("a 50 MB file opens with the page answering throughout, and its link is off
   await tab.tab.close();
 });
 
+test("a link that grows for long says which generation it has come to", async () => {
+  const tab = await suite.run.open("#example=palm");
+  const seen = tab.tab.waitForFunction(
+    () => {
+      const busy = document.getElementById("busy");
+      return !busy.hidden && /^growing the plant of the link: generation [\d,]+ of 30,000…$/.test(busy.textContent.replace(/\s*Cancel$/, ""));
+    },
+    { timeout: 20000, polling: 20 },
+  );
+  await tab.tab.evaluate(() => (location.hash = "#text=%7Ba%3Aab%3B%7Da&grow=30000"));
+  await seen;
+  const linear = suite.run.file("linear.txt", "{a:ab;}a");
+  assert.equal(firstDifference(await tab.indices(), suite.run.render(linear, ["--grow", "30000"])), null);
+  assert.match(await tab.status(), /^30,008 symbols/);
+  await tab.tab.close();
+});
+
 test("a plant whose link is too long for the address is kept across a reload of its tab", async () => {
   const line = `{a:a[+a];}${"[+a-a]".repeat(1000)}\n`;
   const long = suite.run.file("long.txt", `{a:a[+a]a;}a\n${line.repeat(12)}`);

@@ -77,6 +77,10 @@ class coreWorker {
     this.busyTimer = 0;
     this.ready = new Promise((resolve, reject) => {
       this.worker.onmessage = ({ data }) => {
+        if (data.growth) {
+          this.toldGrowth(data.growth);
+          return;
+        }
         if (data.id === 0) {
           if (data.failed) reject(new Error(data.message));
           else resolve(onPalette(data.palette));
@@ -110,6 +114,14 @@ class coreWorker {
     this.flight = next;
     this.busyTimer = setTimeout(() => showBusy(next.busyText), busyAfter);
     this.worker.postMessage(next.message);
+  }
+
+  // A long growth in flight says how far it has come.
+  toldGrowth({ grown, asked }) {
+    if (!this.flight) return;
+    const doing = this.flight.busyText.replace(/(: generation .*)?…$/, "");
+    this.flight.busyText = `${doing}: generation ${count(grown)} of ${count(asked)}…`;
+    if (!$("busy").hidden) $("busy-text").textContent = this.flight.busyText;
   }
 
   answered(reply) {

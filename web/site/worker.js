@@ -280,6 +280,9 @@ async function answer({ id, request, ...args }) {
   postMessage(reply, transfer.filter(Boolean).map((bytes) => bytes.buffer));
 }
 
+// A long growth says how far it has come, while it runs.
+self.sproutGrowth = (grown, asked) => postMessage({ growth: { grown, asked } });
+
 const ready = createSprout().then((wasm) => {
   core.wasm = wasm;
   core.session = wasm._sprout_new();
