@@ -69,10 +69,6 @@ growthProgress growthTeller(sprout_session* s) {
     };
 }
 
-} // namespace
-
-namespace {
-
 const char* const outOfMemory = "sprout: out of memory: nothing changed";
 
 // Every entry point that can run out of memory: `work`'s answer, or `failed`
