@@ -103,6 +103,41 @@ TEST(ToolsRenderGif, EveryStepIsAFrameWithTheIndicesOfItsPng) {
     }
 }
 
+TEST(ToolsRenderGif, AGrowthAfterAClickHasItsFramesAfterTheClicksFrame) {
+    temporaryDirectory directory;
+    const std::string file = directory.write("plant.txt", "{a:a[+a]a;}a[-ao]a");
+    const std::string gif = directory.path() + "/growth.gif";
+    const std::vector<std::string> grown = {"--grow", "1", "--click", "262,470", "--grow", "1"};
+    std::vector<std::string> arguments = {renderer, file, gif};
+    arguments.insert(arguments.end(), grown.begin(), grown.end());
+    arguments.insert(arguments.end(), {"--click", "1,1"});
+    const processResult result = runProcess(arguments);
+    ASSERT_EQ(result.status, 0) << result.err;
+    const decodedGif decoded = decodeGif(gif);
+
+    const std::string png = directory.path() + "/step.png";
+    std::vector<std::string> last = grown;
+    last.insert(last.end(), {"--click", "1,1", "--pointer", "1,1"});
+    const std::vector<palettePicture> expected = {
+        pngOf(file, {}, png),
+        pngOf(file, {"--grow", "1"}, png),
+        pngOf(file, {"--grow", "1", "--click", "262,470", "--pointer", "262,470"}, png),
+        pngOf(file, grown, png),
+        pngOf(file, last, png),
+    };
+    ASSERT_EQ(decoded.frames.size(), expected.size());
+    for (std::size_t step = 0; step < expected.size(); ++step) {
+        SCOPED_TRACE(step);
+        EXPECT_TRUE(decoded.frames[step] == expected[step])
+            << pictureDifferences(decoded.frames[step], expected[step]);
+    }
+    EXPECT_FALSE(pngOf(file, {"--grow", "1"}, png) ==
+                 pngOf(file, {"--grow", "1", "--click", "262,470"}, png))
+        << "the click grew the plant";
+    EXPECT_FALSE(pngOf(file, {"--grow", "2", "--click", "262,470"}, png) == expected[3])
+        << "the order of growth and click shows";
+}
+
 TEST(ToolsRenderGif, ScaleEnlargesEveryFrameAndAFailedWriteLeavesNothing) {
     temporaryDirectory directory;
     const std::string file = directory.write("plant.txt", "{a:a[+a]a;}a");

@@ -22,7 +22,7 @@ namespace {
 
 const std::string renderer = SPROUT_BINARY_DIR "/tools/sprout-render";
 const std::string usage =
-    "usage: sprout-render FILE OUT.png [--grow N] [--click X,Y]... [--pointer X,Y] [--scale K]"
+    "usage: sprout-render FILE OUT.png [--grow N | --click X,Y]... [--pointer X,Y] [--scale K]"
     " [--print-text]\n"
     "       sprout-render FILE OUT.gif [--delay MS] [same options]\n"
     "       sprout-render --check FILE\n"
@@ -222,10 +222,31 @@ TEST(ToolsRender, PrintedTextFollowsTheRewritesOfGrowthAndClicks) {
     EXPECT_EQ(result.err, "");
     EXPECT_NE(expected, clicked);
 
-    processResult twice =
-        render({file, directory.path() + "/twice.png", "--grow", "2", "--print-text"});
-    expectExit(twice, 0);
-    EXPECT_EQ(twice.out, rewriteBranch(grown, 0) + "\n");
+    // Growth and clicks run in the order given; growths in a row add up.
+    const std::string out = directory.path() + "/steps.png";
+    const std::string clickedGrown = rewriteBranch(clicked, 0);
+    const auto clickOn = [&](const std::string& text) {
+        const std::size_t selection = renderFrame(text, first.x, first.y).selection;
+        return selection == 0 ? text : rewriteBranch(text, selection);
+    };
+    const std::vector<std::pair<std::vector<std::string>, std::string>> orders = {
+        {{"--grow", "2"}, rewriteBranch(grown, 0)},
+        {{"--grow", "1", "--grow", "0", "--grow", "1"}, rewriteBranch(grown, 0)},
+        {{"--grow", "1", "--click", spot(first.x, first.y), "--grow", "1"}, clickedGrown},
+        {{"--click", spot(first.x, first.y), "--grow", "1"}, rewriteBranch(clickOn(start), 0)},
+        {{"--grow", "1", "--click", spot(first.x, first.y), "--grow", "1", "--click",
+          spot(first.x, first.y)},
+         clickOn(clickedGrown)},
+    };
+    for (const auto& [steps, text] : orders) {
+        SCOPED_TRACE(::testing::PrintToString(steps));
+        std::vector<std::string> arguments = {file, out, "--print-text"};
+        arguments.insert(arguments.end(), steps.begin(), steps.end());
+        processResult ordered = render(arguments);
+        expectExit(ordered, 0);
+        EXPECT_EQ(ordered.out, text + "\n");
+        EXPECT_EQ(ordered.err, "");
+    }
 
     // Once a generation changes nothing, no later one does: any count ends.
     const std::string settles = directory.write("settles.txt", "{a:b;}a[a]");

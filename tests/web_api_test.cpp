@@ -4,6 +4,7 @@
 #include "viewer/viewer.h"
 #include "web/share_fragment.h"
 #include "web/sprout_api.h"
+#include "web/web_session.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,9 @@ struct reference {
     explicit reference(const std::string& bytes, unsigned long grow) {
         joinProgramLines(bytes, line);
         growWholeString(line, grow, "sprout", complaints);
+    }
+    void grow(unsigned long generations) {
+        growWholeString(line, generations, "sprout", complaints);
     }
     void click(int x, int y) { clickAt(line, x, y, frame, "sprout", complaints); }
 };
@@ -126,13 +130,78 @@ TEST(WebApi, ShareLinkReopensTheSamePlant) {
         "sprout-render plant.txt plant.png --click 255,501 --click 255,501 --pointer 255,501");
 }
 
-TEST(WebApi, FragmentGrowsThenClicksAsTheRenderToolDoes) {
-    session page;
-    ASSERT_EQ(page.openFragment("clicks=255,501;250,470&grow=3&text=%7Ba%3Aaa%3B%7Da%5Ba%5D"), 1);
-    reference core("{a:aa;}a[a]", 3);
-    core.click(255, 501);
-    core.click(250, 470);
-    EXPECT_EQ(page.text(), core.line);
+TEST(WebApi, FragmentGrowsAndClicksInTheOrderGivenAsTheRenderToolDoes) {
+    const std::string text = "text=%7Ba%3Aaa%3B%7Da%5Ba%5D";
+    struct row {
+        std::string recipe;
+        // The same steps as sprout-render runs them: a growth, or a click.
+        std::vector<std::pair<unsigned long, std::pair<int, int>>> steps;
+        std::string written;
+        std::string command;
+    };
+    const std::vector<row> rows = {
+        {"&grow=3&clicks=255,501;250,470",
+         {{3, {}}, {0, {255, 501}}, {0, {250, 470}}},
+         "&grow=3&clicks=255,501;250,470",
+         " --grow 3 --click 255,501 --click 250,470"},
+        {"&clicks=255,501&grow=3",
+         {{0, {255, 501}}, {3, {}}},
+         "&clicks=255,501&grow=3",
+         " --click 255,501 --grow 3"},
+        {"&grow=2&clicks=255,501&grow=1&clicks=250,470;255,501",
+         {{2, {}}, {0, {255, 501}}, {1, {}}, {0, {250, 470}}, {0, {255, 501}}},
+         "&grow=2&clicks=255,501&grow=1&clicks=250,470;255,501",
+         " --grow 2 --click 255,501 --grow 1 --click 250,470 --click 255,501"},
+        // Growths in a row are one; so are clicks, and nothing adds nothing.
+        {"&grow=1&grow=0&grow=2&clicks=255,501&clicks=&clicks=250,470",
+         {{3, {}}, {0, {255, 501}}, {0, {250, 470}}},
+         "&grow=3&clicks=255,501;250,470",
+         " --grow 3 --click 255,501 --click 250,470"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.recipe);
+        session page;
+        ASSERT_EQ(page.openFragment(text + r.recipe), 1) << sprout_message(page.s);
+        reference core("{a:aa;}a[a]", 0);
+        for (const auto& [grow, spot] : r.steps) {
+            grow != 0 ? core.grow(grow) : core.click(spot.first, spot.second);
+        }
+        EXPECT_EQ(page.text(), core.line);
+        EXPECT_EQ(std::string(sprout_share(page.s)), text + r.written);
+        EXPECT_EQ(std::string(sprout_recipe(page.s)), "text=" + r.written);
+        EXPECT_EQ(std::string(sprout_command(page.s, "p.txt", "p.png")),
+                  "sprout-render p.txt p.png" + r.command);
+    }
+}
+
+TEST(WebApi, GrowthsPastSixtyFourBitsStayApartInTheLink) {
+    const std::string link = "text=a&grow=18446744073709551615&grow=1&clicks=1,2&grow=5";
+    sharedPlant plant;
+    std::string problem;
+    ASSERT_TRUE(readShareFragment(link, plant, problem)) << problem;
+    ASSERT_EQ(plant.recipe.size(), 3u);
+    EXPECT_EQ(plant.recipe[0].grow, UINT64_MAX);
+    EXPECT_EQ(plant.recipe[1].grow, 1u);
+    EXPECT_EQ(writeShareFragment("a", plant.recipe), link);
+    EXPECT_EQ(renderCommandLine("a.txt", "a.png", plant.recipe, canvasSpot{3, 4}),
+              "sprout-render a.txt a.png --grow 18446744073709551615 --grow 1 --click 1,2 "
+              "--grow 5 --pointer 3,4");
+}
+
+TEST(WebApi, OpeningAPlantTellsEachGenerationOfAllItsGrowths) {
+    webSession session;
+    plantRecipe recipe;
+    addGrowth(recipe, 3);
+    addClick(recipe, {255, 501});
+    addGrowth(recipe, 2);
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> told;
+    session.openPlant("{a:ab;}a", recipe, [&](std::uint64_t grown, std::uint64_t asked) {
+        told.push_back({grown, asked});
+    });
+    const std::vector<std::pair<std::uint64_t, std::uint64_t>> expected = {
+        {1, 5}, {2, 5}, {3, 5}, {4, 5}, {5, 5}};
+    EXPECT_EQ(told, expected);
+    EXPECT_EQ(session.text(), "{a:ab;}abbbbbb") << "three growths, the click, two more";
 }
 
 TEST(WebApi, EveryByteSurvivesTheLink) {
@@ -142,9 +211,9 @@ TEST(WebApi, EveryByteSurvivesTheLink) {
     }
     sharedPlant plant;
     std::string problem;
-    ASSERT_TRUE(readShareFragment(writeShareFragment(bytes, 0, {}), plant, problem));
+    ASSERT_TRUE(readShareFragment(writeShareFragment(bytes, {}), plant, problem));
     EXPECT_EQ(plant.text, bytes);
-    EXPECT_EQ(writeShareFragment("aZ09-._~ +", 0, {}), "text=aZ09-._~%20%2B");
+    EXPECT_EQ(writeShareFragment("aZ09-._~ +", {}), "text=aZ09-._~%20%2B");
 }
 
 TEST(WebApi, FragmentsThatCannotBeRead) {
@@ -286,22 +355,32 @@ TEST(WebApi, SelectionAtIsTheFramesWithoutMovingThePointer) {
     EXPECT_EQ(sprout_selection(page.s), 0) << "the pointer stayed at 0,0";
 }
 
-TEST(WebApi, GrowAllIsOneMoreGenerationOfTheLinkUntilTheFirstClick) {
+TEST(WebApi, GrowAllIsOneMoreGenerationAtEveryStepAndKeptInOrder) {
     session page;
     ASSERT_EQ(page.openFragment("text=%7Ba%3Aa%5B%2Ba%5D%3B%7Da&grow=2"), 1);
     ASSERT_EQ(sprout_grow_all(page.s), 1);
-    reference grown("{a:a[+a];}a", 3);
-    EXPECT_EQ(page.text(), grown.line);
+    reference core("{a:a[+a];}a", 3);
+    EXPECT_EQ(page.text(), core.line);
     EXPECT_STREQ(sprout_share(page.s), "text=%7Ba%3Aa%5B%2Ba%5D%3B%7Da&grow=3");
     ASSERT_EQ(sprout_undo(page.s), 1);
     EXPECT_EQ(page.text(), reference("{a:a[+a];}a", 2).line);
+    ASSERT_EQ(sprout_redo(page.s), 1);
 
     sprout_move(page.s, 255, 501);
     ASSERT_EQ(sprout_press(page.s), 1);
-    EXPECT_EQ(sprout_can_grow_all(page.s), 0);
+    core.click(255, 501);
     const std::string clicked = page.text();
-    EXPECT_EQ(sprout_grow_all(page.s), 0);
+    ASSERT_EQ(clicked, core.line);
+    ASSERT_EQ(sprout_grow_all(page.s), 1);
+    core.grow(1);
+    EXPECT_EQ(page.text(), core.line);
+    EXPECT_STREQ(sprout_recipe(page.s), "text=&grow=3&clicks=255,501&grow=1");
+    ASSERT_EQ(sprout_grow_all(page.s), 1);
+    EXPECT_STREQ(sprout_recipe(page.s), "text=&grow=3&clicks=255,501&grow=2");
+    ASSERT_EQ(sprout_undo(page.s), 1);
+    ASSERT_EQ(sprout_undo(page.s), 1);
     EXPECT_EQ(page.text(), clicked);
+    EXPECT_STREQ(sprout_recipe(page.s), "text=&grow=3&clicks=255,501");
 
     page.open("{a:b;}b");
     EXPECT_EQ(sprout_grow_all(page.s), 0) << "a text that settled grows no step";

@@ -11,7 +11,7 @@
 namespace {
 
 programStep stepOf(const std::shared_ptr<const std::string>& source, std::size_t length, char c) {
-    return {source, 0, {}, std::string(length, c)};
+    return {source, {}, std::string(length, c)};
 }
 
 TEST(WebHistory, DropsOnlyTheOldestAndAlwaysKeepsTheStepBeforeTheLatest) {

@@ -31,14 +31,17 @@ bool writeGrowthAnimation(std::string& line, const renderOptions& options, std::
     };
     frame.drawWithoutPointer(line);
     addFrame();
-    growWholeString(line, options.grow, "sprout-render", complaints, [&](const std::string& grown) {
-        frame.drawWithoutPointer(grown);
-        addFrame();
-    });
-    for (const pointerSpot& spot : options.clicks) {
-        clickAt(line, spot.x, spot.y, frame, "sprout-render", complaints);
-        frame.drawWithPointer(line, spot.x, spot.y);
-        addFrame();
+    for (const renderRound& round : options.rounds) {
+        growWholeString(line, round.grow, "sprout-render", complaints,
+                        [&](const std::string& grown) {
+                            frame.drawWithoutPointer(grown);
+                            addFrame();
+                        });
+        for (const pointerSpot& spot : round.clicks) {
+            clickAt(line, spot.x, spot.y, frame, "sprout-render", complaints);
+            frame.drawWithPointer(line, spot.x, spot.y);
+            addFrame();
+        }
     }
     if (options.pointer) {
         frame.drawWithPointer(line, options.pointer->x, options.pointer->y);

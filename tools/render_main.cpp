@@ -52,9 +52,11 @@ bool writePicture(const renderOptions& options, std::string& line, std::string& 
         return writeGrowthAnimation(line, options, std::cerr, reason);
     }
     offscreenFrame frame;
-    growWholeString(line, options.grow, "sprout-render", std::cerr);
-    for (const pointerSpot& spot : options.clicks) {
-        clickAt(line, spot.x, spot.y, frame, "sprout-render", std::cerr);
+    for (const renderRound& round : options.rounds) {
+        growWholeString(line, round.grow, "sprout-render", std::cerr);
+        for (const pointerSpot& spot : round.clicks) {
+            clickAt(line, spot.x, spot.y, frame, "sprout-render", std::cerr);
+        }
     }
     drawFinalPicture(frame, line, options.pointer);
     return writeIndexedPng(options.pictureFile, *frame.surface(), options.scale, reason);

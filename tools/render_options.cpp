@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 const char* renderUsage() {
-    return "usage: sprout-render FILE OUT.png [--grow N] [--click X,Y]... [--pointer X,Y]"
+    return "usage: sprout-render FILE OUT.png [--grow N | --click X,Y]... [--pointer X,Y]"
            " [--scale K] [--print-text]\n"
            "       sprout-render FILE OUT.gif [--delay MS] [same options]\n"
            "       sprout-render --check FILE\n"
@@ -18,11 +18,11 @@ const char* renderHelp() {
            "animated GIF with a frame for the text as written and one after each\n"
            "generation and each click. Pixels keep the window's palette indices.\n"
            "\n"
-           "  --grow N        rewrite the whole string N times first, as a click on its\n"
-           "                  first segment does; growth ends early once a generation\n"
+           "  --grow N        rewrite the whole string N times, as a click on its first\n"
+           "                  segment does; growth ends early once a generation\n"
            "                  changes nothing\n"
-           "  --click X,Y     then click with the pointer at (X, Y); may be repeated and\n"
-           "                  runs in the order given; a click on no tip does nothing\n"
+           "  --click X,Y     click with the pointer at (X, Y); a click on no tip does\n"
+           "                  nothing. Both may be repeated and run in the order given\n"
            "  --pointer X,Y   draw the last picture with the pointer circle at (X, Y) and\n"
            "                  its highlight; without it there is neither\n"
            "  --scale K       enlarge every pixel to a K x K block, K from 1 to 8\n"
@@ -73,7 +73,20 @@ bool parseSpot(const std::string& text, pointerSpot& spot) {
 }
 
 bool applyGrow(const std::string& text, renderOptions& options) {
-    return parseNumber(text, ULONG_MAX, options.grow);
+    unsigned long grow = 0;
+    if (!parseNumber(text, ULONG_MAX, grow)) {
+        return false;
+    }
+    std::vector<renderRound>& rounds = options.rounds;
+    if (grow == 0) {
+        return true;
+    }
+    if (rounds.empty() || !rounds.back().clicks.empty() || rounds.back().grow > ULONG_MAX - grow) {
+        rounds.push_back({grow, {}});
+    } else {
+        rounds.back().grow += grow;
+    }
+    return true;
 }
 
 bool applyScale(const std::string& text, renderOptions& options) {
@@ -90,7 +103,10 @@ bool applyClick(const std::string& text, renderOptions& options) {
     if (!parseSpot(text, spot)) {
         return false;
     }
-    options.clicks.push_back(spot);
+    if (options.rounds.empty()) {
+        options.rounds.emplace_back();
+    }
+    options.rounds.back().clicks.push_back(spot);
     return true;
 }
 
@@ -165,9 +181,8 @@ bool takeCheckedFile(const std::vector<std::string>& files, renderOptions& optio
         return false;
     }
     const renderOptions drawing;
-    if (options.grow != drawing.grow || !options.clicks.empty() || options.pointer ||
-        options.scale != drawing.scale || options.printText ||
-        options.delayMilliseconds != drawing.delayMilliseconds) {
+    if (!options.rounds.empty() || options.pointer || options.scale != drawing.scale ||
+        options.printText || options.delayMilliseconds != drawing.delayMilliseconds) {
         problem = "--check draws nothing and takes no drawing options";
         return false;
     }

@@ -10,11 +10,19 @@ struct pointerSpot {
     int y;
 };
 
+// Generations of the whole string, then clicks: the steps between two
+// growths given apart by a click.
+struct renderRound {
+    unsigned long grow = 0;
+    std::vector<pointerSpot> clicks;
+};
+
 struct renderOptions {
     std::string programFile;
     std::string pictureFile;
-    unsigned long grow = 0;
-    std::vector<pointerSpot> clicks;
+    // In the order given. Growths given one after another are one round of
+    // their sum, so that a round after the first always grows.
+    std::vector<renderRound> rounds;
     std::optional<pointerSpot> pointer;
     int scale = 1;
     bool printText = false;

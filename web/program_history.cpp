@@ -16,7 +16,10 @@ programHistory::programHistory(std::size_t budgetBytes) : budget(budgetBytes) {}
 
 std::size_t programHistory::costAfter(const programStep& step, const programStep* before) const {
     std::size_t cost =
-        sizeof(keptStep) + step.line.capacity() + 1 + step.clicks.capacity() * sizeof(canvasSpot);
+        sizeof(keptStep) + step.line.capacity() + 1 + step.recipe.capacity() * sizeof(growthRound);
+    for (const growthRound& round : step.recipe) {
+        cost += round.clicks.capacity() * sizeof(canvasSpot);
+    }
     if (before == nullptr || before->source != step.source) {
         cost += sharedSourceOverhead + step.source->capacity() + 1;
     }

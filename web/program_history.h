@@ -1,6 +1,6 @@
 // The steps a user can go back and forth between: each holds the program
-// text as it stood and the recipe that rebuilds it (the original text, the
-// generations grown and the clicks since).
+// text as it stood and the recipe that rebuilds it (the original text and
+// the generations grown and clicks made since, in order).
 //
 //   programHistory history(256 << 20);
 //   history.push(step);          // drops redo steps, then oldest past budget
@@ -14,6 +14,8 @@
 // std::bad_alloc, leaving the history as it was.
 #pragma once
 
+#include "web/plant_recipe.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -21,17 +23,12 @@
 #include <string>
 #include <vector>
 
-struct canvasSpot {
-    int x;
-    int y;
-};
-
 struct programStep {
     // The bytes as opened or edited: what a share link carries.
     std::shared_ptr<const std::string> source;
-    std::uint64_t grow = 0;
-    std::vector<canvasSpot> clicks;
-    // The program text: the source's lines joined, grown, then clicked.
+    plantRecipe recipe;
+    // The program text: the source's lines joined, then grown and clicked
+    // as the recipe says.
     std::string line;
 };
 

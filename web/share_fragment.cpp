@@ -77,15 +77,14 @@ bool readSpot(std::string_view pair, canvasSpot& spot) {
     return true;
 }
 
-bool readClicks(std::string_view list, std::vector<canvasSpot>& clicks) {
-    clicks.clear();
+bool readClicks(std::string_view list, plantRecipe& recipe) {
     while (!list.empty()) {
         const std::size_t semicolon = list.find(';');
         canvasSpot spot{};
         if (!readSpot(list.substr(0, semicolon), spot)) {
             return false;
         }
-        clicks.push_back(spot);
+        addClick(recipe, spot);
         list =
             semicolon == std::string_view::npos ? std::string_view() : list.substr(semicolon + 1);
     }
@@ -124,12 +123,14 @@ bool readPart(std::string_view part, sharedPlant& plant, std::string& problem) {
         }
         plant.example = std::string(value);
     } else if (key == "grow") {
-        if (!readNumber(value, UINT64_MAX, plant.grow)) {
+        std::uint64_t grow = 0;
+        if (!readNumber(value, UINT64_MAX, grow)) {
             problem = "grow wants a whole number of generations";
             return false;
         }
+        addGrowth(plant.recipe, grow);
     } else if (key == "clicks") {
-        if (!readClicks(value, plant.clicks)) {
+        if (!readClicks(value, plant.recipe)) {
             problem = "clicks want X,Y pairs from 0 to 65535, joined by ;";
             return false;
         }
@@ -170,8 +171,7 @@ bool readShareFragment(std::string_view fragment, sharedPlant& plant, std::strin
     return true;
 }
 
-std::string writeShareFragment(std::string_view source, std::uint64_t grow,
-                               const std::vector<canvasSpot>& clicks) {
+std::string writeShareFragment(std::string_view source, const plantRecipe& recipe) {
     static const char hex[] = "0123456789ABCDEF";
     std::string out = "text=";
     out.reserve(out.size() + source.size() * 3);
@@ -185,28 +185,31 @@ std::string writeShareFragment(std::string_view source, std::uint64_t grow,
             out += hex[byte & 15];
         }
     }
-    if (grow != 0) {
-        out += "&grow=" + std::to_string(grow);
-    }
-    if (!clicks.empty()) {
-        out += "&clicks=";
-        writeSpots(out, clicks, ";");
+    for (const growthRound& round : recipe) {
+        if (round.grow != 0) {
+            out += "&grow=" + std::to_string(round.grow);
+        }
+        if (!round.clicks.empty()) {
+            out += "&clicks=";
+            writeSpots(out, round.clicks, ";");
+        }
     }
     return out;
 }
 
 std::string renderCommandLine(std::string_view programFile, std::string_view pictureFile,
-                              std::uint64_t grow, const std::vector<canvasSpot>& clicks,
-                              const std::optional<canvasSpot>& pointer) {
+                              const plantRecipe& recipe, const std::optional<canvasSpot>& pointer) {
     std::string out = "sprout-render ";
     out += programFile;
     out += ' ';
     out += pictureFile;
-    if (grow != 0) {
-        out += " --grow " + std::to_string(grow);
-    }
-    for (const canvasSpot& spot : clicks) {
-        out += " --click " + std::to_string(spot.x) + "," + std::to_string(spot.y);
+    for (const growthRound& round : recipe) {
+        if (round.grow != 0) {
+            out += " --grow " + std::to_string(round.grow);
+        }
+        for (const canvasSpot& spot : round.clicks) {
+            out += " --click " + std::to_string(spot.x) + "," + std::to_string(spot.y);
+        }
     }
     if (pointer) {
         out += " --pointer " + std::to_string(pointer->x) + "," + std::to_string(pointer->y);

@@ -10,7 +10,7 @@ set(exported
   sprout_saved_file_size sprout_open_example sprout_message sprout_share sprout_command
   sprout_check sprout_open_plant sprout_history_dropped sprout_share_size
   sprout_recipe sprout_palette sprout_picture_without_pointer
-  sprout_grow_all sprout_can_grow_all sprout_selection_at malloc free)
+  sprout_grow_all sprout_selection_at malloc free)
 list(TRANSFORM exported PREPEND "_")
 string(REPLACE ";" "," exported "${exported}")
 

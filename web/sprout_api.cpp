@@ -6,11 +6,23 @@
 
 #include <array>
 #include <cassert>
+#include <chrono>
 #include <new>
 #include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// The worker hears how far a long growth has come while the call runs.
+// clang-format off
+EM_JS(void, sprout_tell_growth, (double grown, double asked), {
+    if (globalThis.sproutGrowth) globalThis.sproutGrowth(grown, asked);
+});
+// clang-format on
+#endif
 
 namespace {
 
@@ -34,9 +46,28 @@ struct sprout_session {
     std::string answer;
     std::optional<sharedPlant> namedExample;
     std::array<unsigned char, 3 * 256> palette = paletteBytes();
+    std::chrono::steady_clock::time_point growthTold{};
 };
 
 namespace {
+
+// The worker's sproutGrowth(grown, asked) hears how far a long growth has
+// come while the call runs, at most ten times a second.
+growthProgress growthTeller(sprout_session* s) {
+    return [s](std::uint64_t grown, std::uint64_t asked) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - s->growthTold < std::chrono::milliseconds(100)) {
+            return;
+        }
+        s->growthTold = now;
+#ifdef __EMSCRIPTEN__
+        sprout_tell_growth(static_cast<double>(grown), static_cast<double>(asked));
+#else
+        (void)grown;
+        (void)asked;
+#endif
+    };
+}
 
 const char* const outOfMemory = "sprout: out of memory: nothing changed";
 
@@ -53,10 +84,9 @@ std::invoke_result_t<Work&> guarded(sprout_session* s, std::invoke_result_t<Work
     }
 }
 
-std::size_t sharedLength(std::string_view source, std::uint64_t grow,
-                         const std::vector<canvasSpot>& clicks) {
+std::size_t sharedLength(std::string_view source, const plantRecipe& recipe) {
     // The text part costs one or three characters a byte; the rest is short.
-    std::size_t length = writeShareFragment("", grow, clicks).size();
+    std::size_t length = writeShareFragment("", recipe).size();
     assert(length >= 5);
     for (char c : source) {
         const auto byte = static_cast<unsigned char>(c);
@@ -115,7 +145,7 @@ int sprout_open_plant(sprout_session* s, size_t sourceSize, size_t size) {
             s->message = "cannot open the plant again: " + problem;
             return 0;
         }
-        s->session.openPlant(input.substr(0, sourceSize), plant.grow, plant.clicks);
+        s->session.openPlant(input.substr(0, sourceSize), plant.recipe, growthTeller(s));
         s->message = s->session.refusal();
         return 1;
     });
@@ -134,7 +164,7 @@ int sprout_open_fragment(sprout_session* s, size_t size) {
             s->namedExample = std::move(plant);
             return 2;
         }
-        s->session.openPlant(*plant.text, plant.grow, plant.clicks);
+        s->session.openPlant(*plant.text, plant.recipe, growthTeller(s));
         s->message = s->session.refusal();
         return 1;
     });
@@ -146,7 +176,8 @@ int sprout_open_example(sprout_session* s, size_t size) {
     }
     return guarded(s, 0, [&] {
         const sharedPlant& plant = *s->namedExample;
-        s->session.openPlant(std::string_view(s->input).substr(0, size), plant.grow, plant.clicks);
+        s->session.openPlant(std::string_view(s->input).substr(0, size), plant.recipe,
+                             growthTeller(s));
         s->message = s->session.refusal();
         s->namedExample.reset();
         return 1;
@@ -185,10 +216,6 @@ int sprout_grow_all(sprout_session* s) {
             return 0;
         }
     });
-}
-
-int sprout_can_grow_all(const sprout_session* s) {
-    return s->session.canGrowAll() ? 1 : 0;
 }
 
 int sprout_undo(sprout_session* s) {
@@ -262,7 +289,7 @@ double sprout_history_dropped(const sprout_session* s) {
 
 int sprout_step_grown(const sprout_session* s) {
     const programStep& step = s->session.step();
-    return step.grow != 0 || !step.clicks.empty() ? 1 : 0;
+    return step.recipe.empty() ? 0 : 1;
 }
 
 const char* sprout_saved_file(sprout_session* s) {
@@ -283,20 +310,20 @@ const char* sprout_message(const sprout_session* s) {
 const char* sprout_share(sprout_session* s) {
     return guarded(s, nullptr, [&] {
         const programStep& step = s->session.step();
-        s->answer = writeShareFragment(*step.source, step.grow, step.clicks);
+        s->answer = writeShareFragment(*step.source, step.recipe);
         return s->answer.c_str();
     });
 }
 
 double sprout_share_size(const sprout_session* s) {
     const programStep& step = s->session.step();
-    return static_cast<double>(sharedLength(*step.source, step.grow, step.clicks));
+    return static_cast<double>(sharedLength(*step.source, step.recipe));
 }
 
 const char* sprout_recipe(sprout_session* s) {
     return guarded(s, nullptr, [&] {
         const programStep& step = s->session.step();
-        s->answer = writeShareFragment("", step.grow, step.clicks);
+        s->answer = writeShareFragment("", step.recipe);
         return s->answer.c_str();
     });
 }
@@ -304,8 +331,7 @@ const char* sprout_recipe(sprout_session* s) {
 const char* sprout_command(sprout_session* s, const char* programFile, const char* pictureFile) {
     return guarded(s, nullptr, [&] {
         const programStep& step = s->session.step();
-        s->answer = renderCommandLine(programFile, pictureFile, step.grow, step.clicks,
-                                      s->session.pointer());
+        s->answer = renderCommandLine(programFile, pictureFile, step.recipe, s->session.pointer());
         return s->answer.c_str();
     });
 }

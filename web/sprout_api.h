@@ -7,6 +7,10 @@
 //   sprout_move(s, x, y); sprout_press(s);
 //   const unsigned char* picture = sprout_picture(s);   // 512 * 512 indices
 //
+// Opening a plant that grows calls globalThis.sproutGrowth(grown, asked),
+// where the WebAssembly build has one, with the generations grown and asked
+// for, at most ten times a second.
+//
 // No call throws. Out of memory leaves the session as it was and returns
 // the failure value; sprout_message() then says what happened, as does a
 // refused rewrite. Pointers returned stay valid until the next call.
@@ -45,7 +49,7 @@ int sprout_open_example(sprout_session* s, size_t size);
 
 // Opens a plant again from its recipe: the first `sourceSize` input bytes are
 // its source, the rest up to `size` a fragment such as sprout_recipe gives
-// ("text=&grow=N&clicks=..."), whose text is left empty. 1 on success, 0 when
+// ("text=&grow=N&clicks=...&grow=N..."), whose text is left empty. 1 on success, 0 when
 // it cannot be read or memory runs out.
 int sprout_open_plant(sprout_session* s, size_t sourceSize, size_t size);
 
@@ -54,10 +58,8 @@ void sprout_move(sprout_session* s, int x, int y);
 // refused (sprout_message says so), 3 out of memory.
 int sprout_press(sprout_session* s);
 // One generation of the whole string as a new step, as sprout-render's
-// --grow; the outcomes of sprout_press. Only before the step's first click
-// (sprout_can_grow_all), since sprout-render grows before it clicks.
+// --grow 1; the outcomes of sprout_press.
 int sprout_grow_all(sprout_session* s);
-int sprout_can_grow_all(const sprout_session* s);
 int sprout_undo(sprout_session* s);
 int sprout_redo(sprout_session* s);
 int sprout_can_undo(const sprout_session* s);
@@ -101,7 +103,8 @@ const char* sprout_message(const sprout_session* s);
 const char* sprout_share(sprout_session* s);
 // The length of sprout_share's fragment, found without writing it.
 double sprout_share_size(const sprout_session* s);
-// The current step's fragment with an empty text: its grow and clicks.
+// The current step's fragment with an empty text: its growths and clicks
+// in order.
 const char* sprout_recipe(sprout_session* s);
 const char* sprout_command(sprout_session* s, const char* programFile, const char* pictureFile);
 

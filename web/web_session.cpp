@@ -23,10 +23,11 @@ constexpr const char* pageName = "sprout";
 // long (32 bits in WebAssembly). Growth that runs through ULONG_MAX
 // generations without ending is a cycle: its period, found by a few more
 // generations, tells what the rest gives.
-void growGenerations(std::string& line, std::uint64_t generations, std::ostream& complaints) {
+void growGenerations(std::string& line, std::uint64_t generations, std::ostream& complaints,
+                     const std::function<void(const std::string&)>& afterEach) {
     constexpr std::uint64_t most = std::numeric_limits<unsigned long>::max();
     const std::uint64_t first = std::min(generations, most);
-    growWholeString(line, static_cast<unsigned long>(first), pageName, complaints);
+    growWholeString(line, static_cast<unsigned long>(first), pageName, complaints, afterEach);
     std::uint64_t left = generations - first;
     if (left == 0) {
         return;
@@ -48,7 +49,7 @@ void growGenerations(std::string& line, std::uint64_t generations, std::ostream&
     }
     while (left > 0) {
         const std::uint64_t now = std::min(left, most);
-        growWholeString(line, static_cast<unsigned long>(now), pageName, complaints);
+        growWholeString(line, static_cast<unsigned long>(now), pageName, complaints, afterEach);
         left -= now;
     }
 }
@@ -110,25 +111,35 @@ void webSession::pushStep(programStep step) {
 }
 
 void webSession::open(std::string_view fileBytes) {
-    openPlant(fileBytes, 0, {});
+    openPlant(fileBytes, {});
 }
 
-void webSession::openPlant(std::string_view source, std::uint64_t grow,
-                           const std::vector<canvasSpot>& clicks) {
+void webSession::openPlant(std::string_view source, const plantRecipe& recipe,
+                           const growthProgress& progress) {
     programStep step;
     step.source = std::make_shared<const std::string>(source);
     joinProgramLines(source, step.line);
     std::ostringstream complaints;
-    growGenerations(step.line, grow, complaints);
-    step.grow = grow;
     selectionFinder finder;
-    for (const canvasSpot& spot : clicks) {
-        const std::size_t selection = finder.at(step.line, spot.x, spot.y);
-        if (selection != 0) {
-            rewriteAt(step.line, selection, pageName, complaints);
+    std::uint64_t asked = 0;
+    for (const growthRound& round : recipe) {
+        asked = round.grow > UINT64_MAX - asked ? UINT64_MAX : asked + round.grow;
+    }
+    std::uint64_t grown = 0;
+    std::function<void(const std::string&)> afterEach;
+    if (progress) {
+        afterEach = [&](const std::string&) { progress(++grown, asked); };
+    }
+    for (const growthRound& round : recipe) {
+        growGenerations(step.line, round.grow, complaints, afterEach);
+        for (const canvasSpot& spot : round.clicks) {
+            const std::size_t selection = finder.at(step.line, spot.x, spot.y);
+            if (selection != 0) {
+                rewriteAt(step.line, selection, pageName, complaints);
+            }
         }
     }
-    step.clicks = clicks;
+    step.recipe = recipe;
     lastRefusal = complaints.str();
     pushStep(std::move(step));
 }
@@ -206,17 +217,14 @@ pressOutcome webSession::pushClick(std::string line) {
         return pressOutcome::unchanged;
     }
     const programStep& now = history.current();
-    std::vector<canvasSpot> clicks = now.clicks;
-    clicks.push_back({pointerX, pointerY});
-    pushStep(programStep{now.source, now.grow, std::move(clicks), std::move(line)});
+    plantRecipe recipe = now.recipe;
+    addClick(recipe, {pointerX, pointerY});
+    pushStep(programStep{now.source, std::move(recipe), std::move(line)});
     return pressOutcome::grown;
 }
 
 pressOutcome webSession::growAll() {
     lastRefusal.clear();
-    if (!canGrowAll()) {
-        return pressOutcome::nothingSelected;
-    }
     const programStep& now = history.current();
     std::string line = now.line;
     std::ostringstream complaints;
@@ -228,7 +236,9 @@ pressOutcome webSession::growAll() {
     if (line == now.line) {
         return pressOutcome::unchanged;
     }
-    pushStep(programStep{now.source, now.grow + 1, {}, std::move(line)});
+    plantRecipe recipe = now.recipe;
+    addGrowth(recipe, 1);
+    pushStep(programStep{now.source, std::move(recipe), std::move(line)});
     return pressOutcome::grown;
 }
 

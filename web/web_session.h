@@ -18,11 +18,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 enum class pressOutcome { nothingSelected, unchanged, grown, refused };
+
+using growthProgress = std::function<void(std::uint64_t grown, std::uint64_t asked)>;
 
 // What a click at the selection would make of the text.
 struct clickPreview {
@@ -41,9 +44,12 @@ class webSession {
 
     // Opens file bytes as a new step, with nothing grown or clicked.
     void open(std::string_view fileBytes);
-    // Opens the source, grows it and clicks as the plant says, as one step.
-    void openPlant(std::string_view source, std::uint64_t grow,
-                   const std::vector<canvasSpot>& clicks);
+    // Opens the source, grows it and clicks as the recipe says, in its
+    // order, as one step. `progress` hears after each generation grown how
+    // many have been and how many the recipe asks for in all (at most
+    // UINT64_MAX); growth that repeats skips the rest unheard.
+    void openPlant(std::string_view source, const plantRecipe& recipe,
+                   const growthProgress& progress = {});
 
     void movePointer(int x, int y);
     // Rewrites at the selection of the picture under the pointer, drawing it
@@ -51,11 +57,8 @@ class webSession {
     pressOutcome press();
 
     // One generation of the whole string, as sprout-render's --grow 1, as a
-    // new step. Only before the first click: sprout-render grows before it
-    // clicks, whatever the order of its options, so a link could not say a
-    // growth after a click.
+    // new step.
     pressOutcome growAll();
-    bool canGrowAll() const { return history.current().clicks.empty(); }
 
     bool undo();
     bool redo();

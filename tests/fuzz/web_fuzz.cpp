@@ -1,7 +1,7 @@
 // A share link and what a person then does with the page. The first line of
 // the input is the link's fragment; each byte after it is one action: move
 // the pointer (to the spot the next two bytes give), press, undo, redo, look
-// at the picture, or share the step and open the link again. Besides crashes
+// at the picture, grow the whole string, or share the step and open the link again. Besides crashes
 // and undefined behaviour: a link that is refused says why, the link of a
 // step reads back as that step, and opening it again gives the same text.
 #include "tests/fuzz/allocation_cap.h"
@@ -35,16 +35,30 @@ constexpr std::size_t mostClicksReplayed = 32;
     std::abort();
 }
 
-bool sameSpots(const std::vector<canvasSpot>& a, const std::vector<canvasSpot>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](canvasSpot p, canvasSpot q) { return p.x == q.x && p.y == q.y; });
+bool sameRecipe(const plantRecipe& a, const plantRecipe& b) {
+    const auto sameSpot = [](canvasSpot p, canvasSpot q) { return p.x == q.x && p.y == q.y; };
+    return std::equal(
+        a.begin(), a.end(), b.begin(), b.end(), [&](const growthRound& p, const growthRound& q) {
+            return p.grow == q.grow && std::equal(p.clicks.begin(), p.clicks.end(),
+                                                  q.clicks.begin(), q.clicks.end(), sameSpot);
+        });
 }
 
-// What the link reader takes: presses off the canvas are still recorded
-// where they were made, and their links are refused until the two agree.
-bool readableSpots(const std::vector<canvasSpot>& clicks) {
-    return std::all_of(clicks.begin(), clicks.end(),
-                       [](canvasSpot s) { return s.x >= 0 && s.y >= 0; });
+// The recipe cut to what the fuzzer can replay quickly.
+plantRecipe bounded(const plantRecipe& recipe) {
+    plantRecipe cut;
+    std::uint64_t generations = 0;
+    for (const growthRound& round : recipe) {
+        const std::uint64_t grow = std::min(round.grow, mostGenerations - generations);
+        generations += grow;
+        addGrowth(cut, grow);
+        for (const canvasSpot& spot : round.clicks) {
+            if (clickCount(cut) < mostClicksReplayed) {
+                addClick(cut, spot);
+            }
+        }
+    }
+    return cut;
 }
 
 void openLink(webSession& session, std::string_view fragment) {
@@ -59,29 +73,24 @@ void openLink(webSession& session, std::string_view fragment) {
     if (!plant.text) {
         return; // An example is a file of the site.
     }
-    plant.clicks.resize(std::min(plant.clicks.size(), mostClicksReplayed));
-    session.openPlant(*plant.text, std::min(plant.grow, mostGenerations), plant.clicks);
+    session.openPlant(*plant.text, bounded(plant.recipe));
 }
 
 void shareAndReopen(webSession& session) {
     const programStep step = session.step();
-    const std::string link = writeShareFragment(*step.source, step.grow, step.clicks);
+    const std::string link = writeShareFragment(*step.source, step.recipe);
     sharedPlant plant;
     std::string problem;
     if (!readShareFragment(link, plant, problem)) {
-        if (!readableSpots(step.clicks)) {
-            return;
-        }
         fail("the page's own link is refused", problem + ": " + link);
     }
-    if (!plant.text || *plant.text != *step.source || plant.grow != step.grow ||
-        !sameSpots(plant.clicks, step.clicks)) {
+    if (!plant.text || *plant.text != *step.source || !sameRecipe(plant.recipe, step.recipe)) {
         fail("the link reads back as another step", link);
     }
-    if (step.clicks.size() > mostClicksReplayed) {
+    if (!sameRecipe(bounded(plant.recipe), plant.recipe)) {
         return;
     }
-    session.openPlant(*plant.text, plant.grow, plant.clicks);
+    session.openPlant(*plant.text, plant.recipe);
     if (session.text() != step.line) {
         fail("the link opens as another text", link);
     }
@@ -94,7 +103,7 @@ int coordinate(std::uint8_t byte) {
 
 void act(webSession& session, std::string_view actions) {
     for (std::size_t at = 0; at < actions.size(); ++at) {
-        switch (static_cast<std::uint8_t>(actions[at]) % 6) {
+        switch (static_cast<std::uint8_t>(actions[at]) % 7) {
         case 0:
             if (at + 2 < actions.size()) {
                 session.movePointer(coordinate(actions[at + 1]), coordinate(actions[at + 2]));
@@ -113,6 +122,9 @@ void act(webSession& session, std::string_view actions) {
         case 4:
             session.picture();
             session.previewClick();
+            break;
+        case 5:
+            session.growAll();
             break;
         default:
             shareAndReopen(session);

@@ -295,24 +295,90 @@ test("a 50 MB file opens with the page answering throughout, and its link is off
   assert.match(await tab.status(), /^[\d,]{10} symbols/);
   assert.match(await tab.text("#share-link"), /characters: too long for an address/);
   assert.equal(await tab.tab.evaluate(() => location.hash), "");
+  await tab.tab.waitForFunction(() => /too large to keep across a reload/.test(document.getElementById("share-note").textContent));
   await tab.tab.close();
 });
 
-test("Grow all is one generation, undoable, in the link and the command line; until the first click", async () => {
-  const tab = await suite.run.open("#example=bush&grow=2");
+test("a link that grows for long says which generation it has come to", async () => {
+  const tab = await suite.run.open("#example=palm");
+  const seen = tab.tab.waitForFunction(
+    () => {
+      const busy = document.getElementById("busy");
+      return !busy.hidden && /^growing the plant of the link: generation [\d,]+ of 30,000…$/.test(busy.textContent.replace(/\s*Cancel$/, ""));
+    },
+    { timeout: 20000, polling: 20 },
+  );
+  await tab.tab.evaluate(() => (location.hash = "#text=%7Ba%3Aab%3B%7Da&grow=30000"));
+  await seen;
+  const linear = suite.run.file("linear.txt", "{a:ab;}a");
+  assert.equal(firstDifference(await tab.indices(), suite.run.render(linear, ["--grow", "30000"])), null);
+  assert.match(await tab.status(), /^30,008 symbols/);
+  await tab.tab.close();
+});
+
+test("a plant whose link is too long for the address is kept across a reload of its tab", async () => {
+  const line = `{a:a[+a];}${"[+a-a]".repeat(1000)}\n`;
+  const long = suite.run.file("long.txt", `{a:a[+a]a;}a\n${line.repeat(12)}`);
+  const tab = await suite.run.open("#example=palm");
+  const [chooser] = await Promise.all([tab.tab.waitForFileChooser(), tab.tab.click("#open-file")]);
+  await chooser.accept([long]);
+  await tab.settle();
+  await tab.press(255, 501);
   await tab.tab.click("#grow-all");
   await tab.settle();
-  const grown = suite.run.render(join(examples, "bush.txt"), ["--grow", "3"]);
-  assert.equal(firstDifference(await tab.indices(), grown), null);
+  await tab.tab.waitForFunction(() => /opens the plant again/.test(document.getElementById("share-note").textContent));
+  const printed = (await tab.text("#share-command")).split(" ").slice(3);
+  const steps = ["--click", "255,501", "--grow", "1"];
+  assert.deepEqual(printed.slice(0, steps.length), steps);
+  assert.equal(firstDifference(await tab.indices(), suite.run.render(long, printed)), null);
+  const native = suite.run.render(long, steps);
+
+  await tab.tab.reload();
+  await tab.tab.waitForSelector("#sprout[data-ready]");
+  assert.equal(firstDifference(await tab.indices(), native), null, "after a reload");
+  assert.equal(await tab.tab.evaluate(() => location.hash), "");
+  const words = (await tab.text("#share-command")).split(" ");
+  assert.equal(words[1], "long.txt", "named after the file");
+  // A plant with a link of its own is opened by its address, not kept.
+  await tab.tab.select("#examples", "bush");
+  await tab.settle();
+  await tab.tab.reload();
+  await tab.tab.waitForSelector("#sprout[data-ready]");
+  assert.match(await tab.tab.evaluate(() => location.hash), /^#text=/);
+  await tab.tab.close();
+});
+
+test("Grow all is one generation, undoable, in the link and the command line, after clicks too", async () => {
+  const tab = await suite.run.open("#example=bush&grow=2");
+  const bush = join(examples, "bush.txt");
+  await tab.tab.click("#grow-all");
+  await tab.settle();
+  assert.equal(firstDifference(await tab.indices(), suite.run.render(bush, ["--grow", "3"])), null);
   assert.match(await tab.tab.evaluate(() => location.hash), /&grow=3$/);
   assert.deepEqual((await tab.text("#share-command")).split(" ").slice(3), ["--grow", "3"]);
   await tab.tab.click("#undo");
   await tab.settle();
-  assert.equal(firstDifference(await tab.indices(), suite.run.render(join(examples, "bush.txt"), ["--grow", "2"])), null);
+  assert.equal(firstDifference(await tab.indices(), suite.run.render(bush, ["--grow", "2"])), null);
+
   await tab.press(255, 501);
   await tab.settle();
-  assert.equal(await tab.tab.$eval("#grow-all", (b) => b.disabled), true, "sprout-render grows before it clicks");
+  assert.equal(await tab.tab.$eval("#grow-all", (b) => b.disabled), false);
+  await tab.tab.click("#grow-all");
+  await tab.settle();
+  const steps = ["--grow", "2", "--click", "255,501", "--grow", "1"];
+  assert.match(await tab.tab.evaluate(() => location.hash), /&grow=2&clicks=255,501&grow=1$/);
+  const printed = (await tab.text("#share-command")).split(" ").slice(3);
+  assert.deepEqual(printed.slice(0, steps.length), steps);
+  const link = await tab.tab.evaluate(() => location.hash);
   await tab.tab.close();
+
+  // The link, opened afresh and after a reload, is what the command draws.
+  const opened = await suite.run.open(link);
+  const native = suite.run.render(bush, steps);
+  assert.equal(firstDifference(await opened.indices(), native), null);
+  await opened.tab.reload();
+  assert.equal(firstDifference(await opened.indices(), native), null, "after a reload");
+  await opened.tab.close();
 });
 
 test("Show tips marks tips above the canvas, never in its pixels; zoom 2x keeps the pointer exact", async () => {

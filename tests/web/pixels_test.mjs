@@ -1,6 +1,6 @@
 // The canvas against sprout-render, pixel for pixel: bundled examples grown
-// by the link's grow=N, then moves, presses of every button and wheel steps
-// at spots on the plant. Run: node pixels_test.mjs --site DIR --render FILE
+// by the link's grow=N, then moves, presses of every button, wheel steps at
+// spots on the plant and Grow all, and the command line the page prints. Run: node pixels_test.mjs --site DIR --render FILE
 import assert from "node:assert/strict";
 import { test } from "node:test";
 import { join } from "node:path";
@@ -22,6 +22,10 @@ const table = [
   { example: "frond", grow: 3, presses: ["left"] },
   { example: "budding-plant", grow: 3, presses: ["wheel", "left"] },
   { example: "shrinking-tree", grow: 3, presses: ["left", "right"] },
+  // Grow all between presses: the command line says the steps in order.
+  { example: "bush", grow: 1, presses: ["left", "grow all", "left"] },
+  { example: "fractal-plant", grow: 2, presses: ["wheel", "grow all", "grow all", "left"] },
+  { example: "binary-tree", grow: 3, presses: ["grow all", "left", "grow all"] },
 ];
 
 test("before the pointer enters, the canvas is sprout-render without --pointer", async () => {
@@ -38,6 +42,11 @@ for (const [number, row] of table.entries()) {
     const args = ["--grow", String(row.grow)];
     const before = await tab.status();
     for (const press of row.presses) {
+      if (press === "grow all") {
+        await tab.tab.click("#grow-all");
+        args.push("--grow", "1");
+        continue;
+      }
       const [x, y] = spotOnPlant(await tab.indices(), random);
       if (press === "wheel") await tab.wheel(x, y);
       else await tab.press(x, y, press);
@@ -48,6 +57,9 @@ for (const [number, row] of table.entries()) {
     args.push("--pointer", `${x},${y}`);
     const native = suite.run.render(join(examples, `${row.example}.txt`), args);
     assert.equal(firstDifference(await tab.indices(), native), null, args.join(" "));
+    // The printed command draws the canvas too, growths in a row added up.
+    const printed = (await tab.text("#share-command")).split(" ").slice(3);
+    assert.equal(firstDifference(suite.run.render(join(examples, `${row.example}.txt`), printed), native), null, printed.join(" "));
     row.grew = (await tab.status()) !== before;
     await tab.tab.close();
   });

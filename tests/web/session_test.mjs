@@ -108,22 +108,38 @@ function gifFrames(bytes) {
   return { frames, loops: reader.loopCount() };
 }
 
-test("Save GIF gives sprout-render's frames for the same steps", async () => {
-  const tab = await openSaving("#example=bush&grow=2");
-  const clicks = await pressOnPlant(tab, 2, 5);
-  const saved = await tab.saveBy("#save-gif", "bush.gif");
-  const native = join(suite.run.scratch, "native-bush.gif");
-  execFileSync(options.render, [join(examples, "bush.txt"), native, "--grow", "2", ...clicks]);
-  const [page, render] = [gifFrames(saved), gifFrames(readFileSync(native))];
-  assert.equal(page.frames.length, 5, "opened, two generations, two clicks");
-  assert.equal(page.frames.length, render.frames.length);
-  assert.equal(page.loops, render.loops);
-  for (const [i, frame] of page.frames.entries()) {
-    assert.equal(frame.delay, render.frames[i].delay, `frame ${i}`);
-    assert.equal(firstDifference(frame.indices, render.frames[i].indices), null, `frame ${i}`);
-  }
-  await tab.tab.close();
-});
+// Presses, and Grow all between them, as the page and sprout-render take them.
+const gifTable = [
+  { name: "two clicks", steps: ["press", "press"], frames: 5 },
+  { name: "a click, Grow all, a click", steps: ["press", "grow all", "press"], frames: 6 },
+];
+
+for (const row of gifTable) {
+  test(`Save GIF gives sprout-render's frames for the same steps: ${row.name}`, async () => {
+    const tab = await openSaving("#example=bush&grow=2");
+    const args = [];
+    for (const [i, step] of row.steps.entries()) {
+      if (step === "grow all") {
+        await tab.tab.click("#grow-all");
+        args.push("--grow", "1");
+      } else {
+        args.push(...(await pressOnPlant(tab, 1, 5 + i)));
+      }
+    }
+    const saved = await tab.saveBy("#save-gif", "bush.gif");
+    const native = join(suite.run.scratch, "native-bush.gif");
+    execFileSync(options.render, [join(examples, "bush.txt"), native, "--grow", "2", ...args]);
+    const [page, render] = [gifFrames(saved), gifFrames(readFileSync(native))];
+    assert.equal(page.frames.length, row.frames, "opened, each generation, each click");
+    assert.equal(page.frames.length, render.frames.length);
+    assert.equal(page.loops, render.loops);
+    for (const [i, frame] of page.frames.entries()) {
+      assert.equal(frame.delay, render.frames[i].delay, `frame ${i}`);
+      assert.equal(firstDifference(frame.indices, render.frames[i].indices), null, `frame ${i}`);
+    }
+    await tab.tab.close();
+  });
+}
 
 test("undo and redo walk the clicks and edits, by buttons and by keys", async () => {
   const tab = await suite.run.open("#example=fractal-plant&grow=2");

@@ -7,6 +7,7 @@ const siteFiles = [
   "index.html",
   "style.css",
   "page.js",
+  "kept_plant.js",
   "worker.js",
   "sprout.js",
   "sprout.wasm",

@@ -7,6 +7,8 @@
 // Everything the page holds lives in the one `page` object below. Texts from
 // the link, files and the editor are bytes for the core, never markup.
 
+import { forgetPlant, keepPlant, keptPlant } from "./kept_plant.js";
+
 const size = 512;
 const editPause = 400; // ms after the last keystroke before the text is redrawn
 const previewPause = 120; // ms after the last move before a click's size is worked out
@@ -43,6 +45,8 @@ const page = {
   grown: false,
   link: "",
   linkWritten: "",
+  // This tab keeps its plant for a reload, its link being too long.
+  kept: false,
   opening: null,
   clickSymbols: null,
   pointerOn: false,
@@ -73,6 +77,10 @@ class coreWorker {
     this.busyTimer = 0;
     this.ready = new Promise((resolve, reject) => {
       this.worker.onmessage = ({ data }) => {
+        if (data.growth) {
+          this.toldGrowth(data.growth);
+          return;
+        }
         if (data.id === 0) {
           if (data.failed) reject(new Error(data.message));
           else resolve(onPalette(data.palette));
@@ -106,6 +114,14 @@ class coreWorker {
     this.flight = next;
     this.busyTimer = setTimeout(() => showBusy(next.busyText), busyAfter);
     this.worker.postMessage(next.message);
+  }
+
+  // A long growth in flight says how far it has come.
+  toldGrowth({ grown, asked }) {
+    if (!this.flight) return;
+    const doing = this.flight.busyText.replace(/(: generation .*)?…$/, "");
+    this.flight.busyText = `${doing}: generation ${count(grown)} of ${count(asked)}…`;
+    if (!$("busy").hidden) $("busy-text").textContent = this.flight.busyText;
   }
 
   answered(reply) {
@@ -198,7 +214,6 @@ function afterReply(reply) {
   if (page.state) {
     $("undo").disabled = !page.state.canUndo;
     $("redo").disabled = !page.state.canRedo;
-    $("grow-all").disabled = !page.state.canGrowAll;
     offerFreshMemory(page.state);
     $("share-command").value = page.state.command;
     showStatus();
@@ -248,14 +263,29 @@ function showShare(step) {
     note.hidden = true;
     page.linkWritten = `#${step.link}`;
     if (location.hash !== page.linkWritten) history.replaceState(null, "", page.linkWritten);
+    if (page.kept) forgetPlant();
+    page.kept = false;
   } else {
     page.link = "";
     box.value = `${count(step.linkLength)} characters: too long for an address`;
-    note.textContent = "This link is too long for a browser's address bar: Copy saves it as a file instead.";
+    const said = "This link is too long for a browser's address bar: Copy saves it as a file instead.";
+    note.textContent = said;
     note.hidden = false;
     page.linkWritten = "";
     if (location.hash) history.replaceState(null, "", location.pathname + location.search);
+    keepForReload(note, said);
   }
+}
+
+// Without the address, the tab itself keeps the plant for a reload, or says
+// that it cannot.
+async function keepForReload(note, said) {
+  const plant = page.plant;
+  page.kept = await keepPlant({ ...plant, name: page.name });
+  if (page.plant !== plant || page.linkWritten !== "") return;
+  note.textContent = page.kept
+    ? `${said} A reload of this tab opens the plant again.`
+    : `${said} It is too large to keep across a reload: Save original and the link file keep it.`;
 }
 
 function showEditorText(editor) {
@@ -466,16 +496,27 @@ async function openFragment(fragment) {
   return !reply.failed && !reply.cancelled;
 }
 
+// The plant that this tab kept before a reload, its link being too long for
+// the address.
+async function openKeptPlant() {
+  const kept = await keptPlant();
+  if (!kept) return false;
+  await setName(kept.name);
+  const reply = await page.core.ask("reopen", { source: kept.source, recipe: kept.recipe }, "opening the plant again…");
+  return !reply.failed && !reply.cancelled;
+}
+
 // The fragment in the address: at the start, and when a link is pasted into
 // an open tab or Back brings another. Back fires both popstate and
 // hashchange: the second finds the fragment opened or opening.
-async function openAddress() {
+async function openAddress(atStart = false) {
   const fragment = location.hash.slice(1);
   if (`#${fragment}` === page.linkWritten || `#${fragment}` === page.opening) return;
   page.opening = `#${fragment}`;
   try {
     if (fragment && (await openFragment(fragment))) return;
     if (fragment === "" && page.linkWritten !== "") return;
+    if (fragment === "" && atStart && (await openKeptPlant())) return;
     const message = $("message").textContent;
     await openExample(page.defaultExample);
     if (message) showMessage(message);
@@ -756,8 +797,8 @@ function listenToCommands() {
       redo();
     }
   });
-  addEventListener("hashchange", openAddress);
-  addEventListener("popstate", openAddress);
+  addEventListener("hashchange", () => openAddress());
+  addEventListener("popstate", () => openAddress());
 }
 
 // Copies the box's text, or selects it for the person to copy where the
@@ -800,7 +841,7 @@ async function start() {
   listenToEditor();
   listenToFiles();
   listenToCommands();
-  await openAddress();
+  await openAddress(true);
   await new Promise((done) => requestAnimationFrame(done));
   canvas.dataset.ready = "true";
   performance.mark("sprout-ready");

@@ -160,17 +160,27 @@ function tipsInProgramOrder() {
 }
 
 // The plant's growth since it was opened, as sprout-render writes it for the
-// same steps: the text as opened, a frame after each generation that changed
-// it, then one after each click with the pointer there; 500 ms apart,
-// looping. A session of its own replays the steps.
+// same steps: the text as opened, then, in the order they were made, a frame
+// after each generation that changed it and one after each click with the
+// pointer there; 500 ms apart, looping. A session of its own replays the steps.
 const mostFrames = 200;
 
 function growthAnimation() {
   const wasm = core.wasm;
-  const recipe = new URLSearchParams(zeroTerminated(api("recipe")));
-  const grow = Number(recipe.get("grow") ?? 0);
-  const clicks = (recipe.get("clicks") ?? "").split(";").filter(Boolean).map((pair) => pair.split(",").map(Number));
-  const frameCount = Math.min(mostFrames, 1 + Math.min(grow, mostFrames) + clicks.length);
+  // The recipe's growths and clicks, in the order they were made.
+  const steps = [];
+  let frameCount = 1;
+  for (const [key, value] of new URLSearchParams(zeroTerminated(api("recipe")))) {
+    if (key === "grow") {
+      const grow = Number(value);
+      steps.push({ grow });
+      frameCount += Math.min(grow, mostFrames);
+    } else if (key === "clicks") {
+      for (const pair of value.split(";").filter(Boolean)) steps.push({ click: pair.split(",").map(Number) });
+      frameCount += value.split(";").filter(Boolean).length;
+    }
+  }
+  frameCount = Math.min(mostFrames, frameCount);
   const buffer = new Uint8Array(frameCount * size * size * 2 + 4096);
   const palette = [];
   for (let i = 0; i < 256; ++i) palette.push((core.palette[3 * i] << 16) | (core.palette[3 * i + 1] << 8) | core.palette[3 * i + 2]);
@@ -191,13 +201,19 @@ function growthAnimation() {
     if (!input) return { failed: true };
     heap().copyWithin(input, sourceAt, sourceAt + sourceLength);
     if (!wasm._sprout_open(replay, sourceLength) || !add(wasm._sprout_picture_without_pointer(replay))) return { failed: true };
-    for (let generation = 0; generation < grow; ++generation) {
-      if (wasm._sprout_grow_all(replay) !== 1 || !add(wasm._sprout_picture_without_pointer(replay))) break;
-    }
-    for (const [x, y] of clicks) {
-      wasm._sprout_move(replay, x, y);
-      wasm._sprout_press(replay);
-      if (!add(wasm._sprout_picture(replay))) break;
+    let full = false;
+    for (const step of steps) {
+      if (step.click) {
+        const [x, y] = step.click;
+        wasm._sprout_move(replay, x, y);
+        wasm._sprout_press(replay);
+        full = !add(wasm._sprout_picture(replay));
+      }
+      for (let generation = 0; !full && generation < (step.grow ?? 0); ++generation) {
+        if (wasm._sprout_grow_all(replay) !== 1) break;
+        full = !add(wasm._sprout_picture_without_pointer(replay));
+      }
+      if (full) break;
     }
   } finally {
     wasm._sprout_delete(replay);
@@ -216,7 +232,6 @@ function state() {
     segment: segmentOf(selection),
     canUndo: api("can_undo") === 1,
     canRedo: api("can_redo") === 1,
-    canGrowAll: api("can_grow_all") === 1,
     historyDropped: api("history_dropped"),
     historyBytes: api("history_bytes"),
     memoryBytes: heap().length,
@@ -264,6 +279,9 @@ async function answer({ id, request, ...args }) {
   const transfer = [reply.picture, reply.file, reply.step?.editor.bytes, reply.step?.source];
   postMessage(reply, transfer.filter(Boolean).map((bytes) => bytes.buffer));
 }
+
+// A long growth says how far it has come, while it runs.
+self.sproutGrowth = (grown, asked) => postMessage({ growth: { grown, asked } });
 
 const ready = createSprout().then((wasm) => {
   core.wasm = wasm;
