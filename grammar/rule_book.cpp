@@ -20,11 +20,11 @@ bool holdsStructural(std::string_view piece) {
     return std::any_of(piece.begin(), piece.end(), [](char c) { return structuralBit(c) != 0; });
 }
 
-// The characters a kept character is written from.
-const std::array<char, 256>& everyCharacter() {
-    static const std::array<char, 256> all = [] {
-        std::array<char, 256> made{};
-        for (std::size_t c = 0; c < made.size(); ++c) {
+// The characters a kept character is written from, copiedAtOnce at a time.
+const std::array<char, 256 + copiedAtOnce>& everyCharacter() {
+    static const std::array<char, 256 + copiedAtOnce> all = [] {
+        std::array<char, 256 + copiedAtOnce> made{};
+        for (std::size_t c = 0; c < 256; ++c) {
             made[c] = static_cast<char>(c);
         }
         return made;
@@ -151,6 +151,54 @@ void ruleBook::buildTable(bool everyKey) {
     for (std::size_t rule = 0; rule < settledKeys_.size(); ++rule) {
         tableRules_.push_back(tableRuleFor(rule, rule < certain));
     }
+    fillTable(beginning, certain, everyKey);
+    for (std::size_t c = 0; c < table_.size(); ++c) {
+        plain_[c] = plainStepFor(table_[c]);
+    }
+}
+
+namespace {
+
+bool writesPlainly(const tableRule& rule) {
+    return rule.alone && rule.length <= 2 * plainWidth;
+}
+
+} // namespace
+
+// A step is plain when the table takes the character alone, or one key of
+// two characters and else the character alone.
+plainStep ruleBook::plainStepFor(const tableStep& step) {
+    plainStep none{nullptr, 0, step.depthChange, nullptr, 0, -1};
+    if (!step.looksFurther) {
+        if (!writesPlainly(step.otherwise)) {
+            return none;
+        }
+        return {step.otherwise.value,
+                static_cast<std::uint32_t>(step.otherwise.length),
+                step.depthChange,
+                nullptr,
+                0,
+                -1};
+    }
+    if (step.asksAutomaton || step.count == 0 || step.count > 2) {
+        return none;
+    }
+    const tableRule& pair = step.rules[0];
+    const tableRule& single = step.count == 1 ? step.otherwise : step.rules[1];
+    if (pair.key.size() != 2 || single.key.size() != 1 || !writesPlainly(pair) ||
+        !writesPlainly(single)) {
+        return none;
+    }
+    return {single.value,
+            static_cast<std::uint32_t>(single.length),
+            step.depthChange,
+            pair.value,
+            static_cast<std::uint32_t>(pair.length),
+            static_cast<unsigned char>(pair.key[1])};
+}
+
+void ruleBook::fillTable(const std::array<std::vector<std::size_t>, 256>& beginning,
+                         std::size_t certain, bool everyKey) {
     for (std::size_t c = 0; c < table_.size(); ++c) {
         const char symbol = static_cast<char>(c);
         const std::vector<std::size_t>& rules = beginning[c];

@@ -29,6 +29,9 @@
 // Values are read and written copiedAtOnce characters at a time, past their
 // end where they are shorter.
 inline constexpr std::size_t copiedAtOnce = 32;
+// The plain steps write values of up to twice this many characters, this
+// many at a time.
+inline constexpr std::size_t plainWidth = 16;
 // Keys compared where a character stands, and keys past the automaton
 // whose first characters are looked for, at most.
 inline constexpr std::size_t comparedAtOnce = 4;
@@ -59,6 +62,20 @@ struct tableStep {
 };
 using wordTable = std::array<tableStep, 256>;
 
+// What a character becomes where the loop needs no other look: `value`
+// (copiedAtOnce characters can be read from it), or nullptr for a
+// character the loop must leave to the table. Where a key of two characters begins with it, `pair`
+// is written instead when `second` follows.
+struct plainStep {
+    const char* value;
+    std::uint32_t length;
+    std::int32_t depthChange;
+    const char* pair;
+    std::uint32_t pairLength;
+    int second; // -1: no such key
+};
+using plainTable = std::array<plainStep, 256>;
+
 class ruleBook {
   public:
     // `count`: the rule count of the text at the start of the rewrite.
@@ -77,6 +94,8 @@ class ruleBook {
 
     // Valid until the text next changes with a "{", "}", ":" or ";".
     const wordTable& table();
+    // The same table cut down to its plain steps, valid as long.
+    const plainTable& plainSteps() const { return plain_; }
     // The first characters of the keys compared one by one, valid until the
     // text next changes; nothing when they are not known.
     const std::array<bool, 256>* comparedFirsts();
@@ -112,6 +131,10 @@ class ruleBook {
     std::optional<match> compare(std::size_t index);
     void build();
     void buildTable(bool everyKey);
+    static plainStep plainStepFor(const tableStep& step);
+    // The steps of table_, from the rules that begin with each character.
+    void fillTable(const std::array<std::vector<std::size_t>, 256>& beginning, std::size_t certain,
+                   bool everyKey);
     tableRule tableRuleFor(std::size_t rule, bool certain);
     bool findComparedFirsts();
     int automatonAt();
@@ -129,6 +152,7 @@ class ruleBook {
     std::vector<tableRule> tableRules_;
     std::size_t valuesUsed_ = 0;
     wordTable table_;
+    plainTable plain_;
     // For each first character: -1 when no key of the automaton begins
     // with it, -2 when the automaton must tell, else the rule it takes.
     std::array<int, 256> byFirst_;
