@@ -55,27 +55,32 @@ longerKey(const tableStep& step, const ruleBook::answers& automaton, std::ptrdif
 // The plain characters from `from` on, as far as the room surely holds
 // them: a load and a store each. Stops before the first other character,
 // and before a "]" that closes the branch, for the table to see to.
+template <bool wide>
 const char* runPlain(const plainTable& plain, const char* from, const char* end, char*& at,
                      char* room, long long& depth) {
+    // One short of the end, so that the character after each is there to
+    // be read; the last one is the table's.
     const auto fits = static_cast<std::size_t>(room - at) / (2 * plainWidth);
-    const char* const stop = from + std::min(static_cast<std::size_t>(end - from), fits);
+    const char* const stop = from + std::min(static_cast<std::size_t>(end - from) - 1, fits);
     char* out = at;
     long long level = depth;
     for (; from < stop; ++from) {
         const plainStep& step = plain[static_cast<unsigned char>(*from)];
-        if (step.value == nullptr || level + step.depthChange < 0) {
+        const long long next = level + step.depthChange;
+        if (next < 0) {
             break;
         }
-        level += step.depthChange;
+        level = next;
         const char* value = step.value;
         std::size_t length = step.length;
-        if (step.second >= 0 && end - from > 1 && from[1] == static_cast<char>(step.second)) {
+        // `second` is -1 where no key of two characters begins here.
+        if (static_cast<unsigned char>(from[1]) == step.second) {
             value = step.pair;
             length = step.pairLength;
             ++from;
         }
         std::memcpy(out, value, plainWidth);
-        if (length > plainWidth) {
+        if (wide) {
             std::memcpy(out + plainWidth, value + plainWidth, plainWidth);
         }
         out += length;
@@ -88,7 +93,7 @@ const char* runPlain(const plainTable& plain, const char* from, const char* end,
 // A text that only counts is told how many characters it would have had.
 // The plain steps are taken only where no key is compared one by one.
 template <bool counting>
-runEnd runThroughTable(const wordTable& table, const plainTable& plain,
+runEnd runThroughTable(const wordTable& table, const plainTable& plain, bool wide,
                        const std::array<bool, 256>* comparedFirsts, ruleBook::answers automaton,
                        liveText& text, long long& depthSoFar) {
     // Kept apart from what the loop writes through `at`, which may alias it.
@@ -102,7 +107,8 @@ runEnd runThroughTable(const wordTable& table, const plainTable& plain,
     runEnd ended = runEnd::needsRules;
     while (from < end) {
         if (!counting && comparedFirsts == nullptr) {
-            from = runPlain(plain, from, end, at, room, depth);
+            from = wide ? runPlain<true>(plain, from, end, at, room, depth)
+                        : runPlain<false>(plain, from, end, at, room, depth);
             if (from == end) {
                 break;
             }
@@ -182,11 +188,13 @@ void rewriteFromPosition(liveText& live, int count) {
         const std::size_t readFrom = live.read();
         const wordTable& table = rules.table();
         const plainTable& plain = rules.plainSteps();
+        const bool wide = rules.plainIsWide();
         const std::array<bool, 256>* firsts = rules.comparedFirsts();
         const ruleBook::answers answers = rules.automatonAnswers();
         const runEnd ended =
-            live.counts() ? runThroughTable<true>(table, plain, firsts, answers, live, depth)
-                          : runThroughTable<false>(table, plain, firsts, answers, live, depth);
+            live.counts()
+                ? runThroughTable<true>(table, plain, wide, firsts, answers, live, depth)
+                : runThroughTable<false>(table, plain, wide, firsts, answers, live, depth);
         // Whether the run replaced a key or not (an empty value leaves the
         // position where it was), the rules that read what it went over are
         // walked again.

@@ -152,8 +152,13 @@ void ruleBook::buildTable(bool everyKey) {
         tableRules_.push_back(tableRuleFor(rule, rule < certain));
     }
     fillTable(beginning, certain, everyKey);
+    plainIsWide_ = false;
     for (std::size_t c = 0; c < table_.size(); ++c) {
         plain_[c] = plainStepFor(table_[c]);
+        const plainStep& step = plain_[c];
+        plainIsWide_ =
+            plainIsWide_ || (step.depthChange != notPlain &&
+                             std::max<std::uint32_t>(step.length, step.pairLength) > plainWidth);
     }
 }
 
@@ -163,22 +168,21 @@ bool writesPlainly(const tableRule& rule) {
     return rule.alone && rule.length <= 2 * plainWidth;
 }
 
+std::uint32_t lengthOf(const tableRule& rule) {
+    return static_cast<std::uint32_t>(rule.length);
+}
+
 } // namespace
 
 // A step is plain when the table takes the character alone, or one key of
 // two characters and else the character alone.
 plainStep ruleBook::plainStepFor(const tableStep& step) {
-    plainStep none{nullptr, 0, step.depthChange, nullptr, 0, -1};
+    const plainStep none{nullptr, nullptr, notPlain, 0, 0, -1};
     if (!step.looksFurther) {
         if (!writesPlainly(step.otherwise)) {
             return none;
         }
-        return {step.otherwise.value,
-                static_cast<std::uint32_t>(step.otherwise.length),
-                step.depthChange,
-                nullptr,
-                0,
-                -1};
+        return {step.otherwise.value, nullptr, step.depthChange, lengthOf(step.otherwise), 0, -1};
     }
     if (step.asksAutomaton || step.count == 0 || step.count > 2) {
         return none;
@@ -190,10 +194,10 @@ plainStep ruleBook::plainStepFor(const tableStep& step) {
         return none;
     }
     return {single.value,
-            static_cast<std::uint32_t>(single.length),
-            step.depthChange,
             pair.value,
-            static_cast<std::uint32_t>(pair.length),
+            step.depthChange,
+            lengthOf(single),
+            static_cast<std::uint16_t>(pair.length),
             static_cast<unsigned char>(pair.key[1])};
 }
 

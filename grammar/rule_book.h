@@ -63,17 +63,20 @@ struct tableStep {
 using wordTable = std::array<tableStep, 256>;
 
 // What a character becomes where the loop needs no other look: `value`
-// (copiedAtOnce characters can be read from it), or nullptr for a
-// character the loop must leave to the table. Where a key of two characters begins with it, `pair`
-// is written instead when `second` follows.
+// (copiedAtOnce characters can be read from it), and where a key of two
+// characters begins with it, `pair` instead when `second` follows. A
+// character the loop must leave to the table has a depth change of
+// notPlain, which takes any depth below 0, so that one test stops at both.
+inline constexpr long long notPlain = -(1LL << 62);
 struct plainStep {
     const char* value;
-    std::uint32_t length;
-    std::int32_t depthChange;
     const char* pair;
-    std::uint32_t pairLength;
-    int second; // -1: no such key
+    long long depthChange;
+    std::uint32_t length;
+    std::uint16_t pairLength;
+    std::int16_t second; // -1: no such key
 };
+static_assert(sizeof(plainStep) == 32 || sizeof(void*) != 8, "one step, one shift");
 using plainTable = std::array<plainStep, 256>;
 
 class ruleBook {
@@ -96,6 +99,8 @@ class ruleBook {
     const wordTable& table();
     // The same table cut down to its plain steps, valid as long.
     const plainTable& plainSteps() const { return plain_; }
+    // Whether a plain value is longer than plainWidth.
+    bool plainIsWide() const { return plainIsWide_; }
     // The first characters of the keys compared one by one, valid until the
     // text next changes; nothing when they are not known.
     const std::array<bool, 256>* comparedFirsts();
@@ -153,6 +158,7 @@ class ruleBook {
     std::size_t valuesUsed_ = 0;
     wordTable table_;
     plainTable plain_;
+    bool plainIsWide_ = false;
     // For each first character: -1 when no key of the automaton begins
     // with it, -2 when the automaton must tell, else the rule it takes.
     std::array<int, 256> byFirst_;
