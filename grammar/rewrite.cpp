@@ -90,10 +90,33 @@ const char* runPlain(const plainTable& plain, const char* from, const char* end,
     return from;
 }
 
+// The same for the characters kept where no key compared one by one begins
+// with them: one character each.
+const char* runKept(const std::array<long long, 256>& kept, const std::array<bool, 256>& compared,
+                    const char* from, const char* end, char*& at, char* room, long long& depth) {
+    const char* const stop =
+        from + std::min(static_cast<std::size_t>(end - from), static_cast<std::size_t>(room - at));
+    char* out = at;
+    long long level = depth;
+    for (; from < stop; ++from) {
+        const auto c = static_cast<unsigned char>(*from);
+        const long long next = level + kept[c];
+        if (next < 0 || compared[c]) {
+            break;
+        }
+        level = next;
+        *out++ = *from;
+    }
+    at = out;
+    depth = level;
+    return from;
+}
+
 // A text that only counts is told how many characters it would have had.
 // The plain steps are taken only where no key is compared one by one.
 template <bool counting>
 runEnd runThroughTable(const wordTable& table, const plainTable& plain, bool wide,
+                       const std::array<long long, 256>& kept,
                        const std::array<bool, 256>* comparedFirsts, ruleBook::answers automaton,
                        liveText& text, long long& depthSoFar) {
     // Kept apart from what the loop writes through `at`, which may alias it.
@@ -109,9 +132,11 @@ runEnd runThroughTable(const wordTable& table, const plainTable& plain, bool wid
         if (!counting && comparedFirsts == nullptr) {
             from = wide ? runPlain<true>(plain, from, end, at, room, depth)
                         : runPlain<false>(plain, from, end, at, room, depth);
-            if (from == end) {
-                break;
-            }
+        } else if (!counting) {
+            from = runKept(kept, *comparedFirsts, from, end, at, room, depth);
+        }
+        if (from == end) {
+            break;
         }
         const tableStep& step = table[static_cast<unsigned char>(*from)];
         const tableRule* taken = &step.otherwise;
@@ -191,10 +216,11 @@ void rewriteFromPosition(liveText& live, int count) {
         const bool wide = rules.plainIsWide();
         const std::array<bool, 256>* firsts = rules.comparedFirsts();
         const ruleBook::answers answers = rules.automatonAnswers();
-        const runEnd ended =
-            live.counts()
-                ? runThroughTable<true>(table, plain, wide, firsts, answers, live, depth)
-                : runThroughTable<false>(table, plain, wide, firsts, answers, live, depth);
+        const runEnd ended = live.counts()
+                                 ? runThroughTable<true>(table, plain, wide, rules.keptSteps(),
+                                                         firsts, answers, live, depth)
+                                 : runThroughTable<false>(table, plain, wide, rules.keptSteps(),
+                                                          firsts, answers, live, depth);
         // Whether the run replaced a key or not (an empty value leaves the
         // position where it was), the rules that read what it went over are
         // walked again.

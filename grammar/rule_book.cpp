@@ -12,6 +12,11 @@ constexpr int askAutomaton = -2;
 // twice at most.
 constexpr std::size_t windowLength = 16384;
 
+unsigned pairOf(char first, char second) {
+    return static_cast<unsigned>(static_cast<unsigned char>(first)) << 8 |
+           static_cast<unsigned char>(second);
+}
+
 ruleSpan spanOf(walkPlace place) {
     return {place.start, place.end - place.start};
 }
@@ -115,11 +120,44 @@ void ruleBook::build() {
                                                : text_.copy(spanOf(step->place)));
         }
     }
-    const std::vector<std::string_view> keys(settledKeys_.begin(), settledKeys_.end());
-    automaton_.emplace(keys);
+    leaveOutKeysNotInText();
+    // Built when first asked: many texts never reach a character that needs it.
+    automaton_.reset();
     window_.clear();
     buildTable(everyKey_ && unsettledKeys_.empty());
     built_ = true;
+}
+
+// The text from the position on is the old text, so a key with a pair of
+// characters that the old text does not hold from there on never matches,
+// and is left out. Worth a pass over that text only where many or long
+// keys would otherwise be left to the automaton.
+void ruleBook::leaveOutKeysNotInText() {
+    std::size_t longer = 0;
+    bool long_ = false;
+    for (const std::string& key : settledKeys_) {
+        longer += key.size() > 1 ? 1 : 0;
+        long_ = long_ || key.size() > copiedAtOnce;
+    }
+    if (longer <= comparedAtOnce && !long_) {
+        return;
+    }
+    const std::string_view old = text_.old();
+    if (pairsInText_.empty()) {
+        // Plain stores: a bit set in place would wait on the one before.
+        pairsInText_.assign(65536, 0);
+        for (std::size_t i = text_.read(); i + 1 < old.size(); ++i) {
+            pairsInText_[pairOf(old[i], old[i + 1])] = 1;
+        }
+    }
+    for (std::string& key : settledKeys_) {
+        for (std::size_t i = 0; i + 1 < key.size(); ++i) {
+            if (pairsInText_[pairOf(key[i], key[i + 1])] == 0) {
+                key.clear();
+                break;
+            }
+        }
+    }
 }
 
 // The keys that begin with a character, in rule order up to the first that
@@ -154,6 +192,10 @@ void ruleBook::buildTable(bool everyKey) {
     fillTable(beginning, certain, everyKey);
     plainIsWide_ = false;
     for (std::size_t c = 0; c < table_.size(); ++c) {
+        const tableStep& kept = table_[c];
+        const bool keeps = !kept.looksFurther && !kept.otherwise.replaces &&
+                           (kept.otherwise.alone || kept.keptUnlessCompared);
+        kept_[c] = keeps ? kept.depthChange : notPlain;
         plain_[c] = plainStepFor(table_[c]);
         const plainStep& step = plain_[c];
         plainIsWide_ =
@@ -285,6 +327,10 @@ ruleBook::answers ruleBook::automatonAnswers() const {
 int ruleBook::automatonAt() {
     const std::string_view old = text_.old();
     const std::size_t at = text_.read();
+    if (!automaton_) {
+        const std::vector<std::string_view> keys(settledKeys_.begin(), settledKeys_.end());
+        automaton_.emplace(keys);
+    }
     if (at < windowFrom_ || at - windowFrom_ >= window_.size()) {
         const std::size_t length = std::max(windowLength, automaton_->longestKey());
         windowFrom_ = at;

@@ -101,6 +101,10 @@ class ruleBook {
     const plainTable& plainSteps() const { return plain_; }
     // Whether a plain value is longer than plainWidth.
     bool plainIsWide() const { return plainIsWide_; }
+    // For each character the table keeps where no key compared one by one
+    // begins with it, its depth change; notPlain for the others. Valid as
+    // long as the table.
+    const std::array<long long, 256>& keptSteps() const { return kept_; }
     // The first characters of the keys compared one by one, valid until the
     // text next changes; nothing when they are not known.
     const std::array<bool, 256>* comparedFirsts();
@@ -135,6 +139,7 @@ class ruleBook {
     // rule past the last key.
     std::optional<match> compare(std::size_t index);
     void build();
+    void leaveOutKeysNotInText();
     void buildTable(bool everyKey);
     static plainStep plainStepFor(const tableStep& step);
     // The steps of table_, from the rules that begin with each character.
@@ -159,6 +164,10 @@ class ruleBook {
     wordTable table_;
     plainTable plain_;
     bool plainIsWide_ = false;
+    std::array<long long, 256> kept_;
+    // Which pairs of characters the old text holds from where it was first
+    // needed on, by their two bytes; empty until then.
+    std::vector<unsigned char> pairsInText_;
     // For each first character: -1 when no key of the automaton begins
     // with it, -2 when the automaton must tell, else the rule it takes.
     std::array<int, 256> byFirst_;
