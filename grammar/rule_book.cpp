@@ -128,6 +128,7 @@ void ruleBook::build() {
     built_ = true;
 }
 
+// guarded by bench/grammar_families_bench.cpp: BM_manyLongKeys, BM_eightLongKeys
 // The text from the position on is the old text, so a key with a pair of
 // characters that the old text does not hold from there on never matches,
 // and is left out. Worth a pass over that text only where many or long

@@ -5,8 +5,11 @@
 // with what they read to get there. After a replacement, the places that
 // read only what lies before it stay; the others are walked again when they
 // are next needed. The keys whose walk and characters read nothing past the
-// position are looked for through one automaton; the others are compared
-// one by one.
+// position are looked for through one automaton, built only when a
+// character first needs it; the others are compared one by one. Where many
+// or long keys would be left to it, the keys that hold a pair of characters
+// the rest of the old text lacks are left out first, after one pass over
+// that text.
 //
 // What a replacement costs the rules: nothing while it stays past every
 // place read; when its value brings a "{", "}", ":" or ";" that a walk
