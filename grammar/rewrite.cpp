@@ -56,8 +56,8 @@ longerKey(const tableStep& step, const ruleBook::answers& automaton, std::ptrdif
 // them: a load and a store each. Stops before the first other character,
 // and before a "]" that closes the branch, for the table to see to.
 template <bool wide>
-const char* runPlain(const plainTable& plain, const char* from, const char* end, char*& at,
-                     char* room, long long& depth) {
+const char* runPlain(const plainTable& plain, const std::array<bool, 256>& copied, const char* from,
+                     const char* end, char*& at, char* room, long long& depth) {
     // One short of the end, so that the character after each is there to
     // be read; the last one is the table's.
     const auto fits = static_cast<std::size_t>(room - at) / (2 * plainWidth);
@@ -65,6 +65,15 @@ const char* runPlain(const plainTable& plain, const char* from, const char* end,
     char* out = at;
     long long level = depth;
     for (; from < stop; ++from) {
+        // A run of characters kept as they are, one store each.
+        while (copied[static_cast<unsigned char>(*from)]) {
+            *out++ = *from++;
+            if (from == stop) {
+                at = out;
+                depth = level;
+                return from;
+            }
+        }
         const plainStep& step = plain[static_cast<unsigned char>(*from)];
         const long long next = level + step.depthChange;
         if (next < 0) {
@@ -115,7 +124,8 @@ const char* runKept(const std::array<long long, 256>& kept, const std::array<boo
 // A text that only counts is told how many characters it would have had.
 // The plain steps are taken only where no key is compared one by one.
 template <bool counting>
-runEnd runThroughTable(const wordTable& table, const plainTable& plain, bool wide,
+runEnd runThroughTable(const wordTable& table, const plainTable& plain,
+                       const std::array<bool, 256>& copied, bool wide,
                        const std::array<long long, 256>& kept,
                        const std::array<bool, 256>* comparedFirsts, ruleBook::answers automaton,
                        liveText& text, long long& depthSoFar) {
@@ -130,8 +140,8 @@ runEnd runThroughTable(const wordTable& table, const plainTable& plain, bool wid
     runEnd ended = runEnd::needsRules;
     while (from < end) {
         if (!counting && comparedFirsts == nullptr) {
-            from = wide ? runPlain<true>(plain, from, end, at, room, depth)
-                        : runPlain<false>(plain, from, end, at, room, depth);
+            from = wide ? runPlain<true>(plain, copied, from, end, at, room, depth)
+                        : runPlain<false>(plain, copied, from, end, at, room, depth);
         } else if (!counting) {
             from = runKept(kept, *comparedFirsts, from, end, at, room, depth);
         }
@@ -216,11 +226,11 @@ void rewriteFromPosition(liveText& live, int count) {
         const bool wide = rules.plainIsWide();
         const std::array<bool, 256>* firsts = rules.comparedFirsts();
         const ruleBook::answers answers = rules.automatonAnswers();
-        const runEnd ended = live.counts()
-                                 ? runThroughTable<true>(table, plain, wide, rules.keptSteps(),
-                                                         firsts, answers, live, depth)
-                                 : runThroughTable<false>(table, plain, wide, rules.keptSteps(),
-                                                          firsts, answers, live, depth);
+        const runEnd ended =
+            live.counts() ? runThroughTable<true>(table, plain, rules.copiedSteps(), wide,
+                                                  rules.keptSteps(), firsts, answers, live, depth)
+                          : runThroughTable<false>(table, plain, rules.copiedSteps(), wide,
+                                                   rules.keptSteps(), firsts, answers, live, depth);
         // Whether the run replaced a key or not (an empty value leaves the
         // position where it was), the rules that read what it went over are
         // walked again.

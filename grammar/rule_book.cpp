@@ -199,6 +199,8 @@ void ruleBook::buildTable(bool everyKey) {
         kept_[c] = keeps ? kept.depthChange : notPlain;
         plain_[c] = plainStepFor(table_[c]);
         const plainStep& step = plain_[c];
+        copied_[c] = step.depthChange == 0 && step.second < 0 && step.length == 1 &&
+                     step.value[0] == static_cast<char>(c);
         plainIsWide_ =
             plainIsWide_ || (step.depthChange != notPlain &&
                              std::max<std::uint32_t>(step.length, step.pairLength) > plainWidth);

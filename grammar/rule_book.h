@@ -102,6 +102,9 @@ class ruleBook {
     const wordTable& table();
     // The same table cut down to its plain steps, valid as long.
     const plainTable& plainSteps() const { return plain_; }
+    // The plain steps that keep their character as it is, with no depth
+    // change and no key of two characters.
+    const std::array<bool, 256>& copiedSteps() const { return copied_; }
     // Whether a plain value is longer than plainWidth.
     bool plainIsWide() const { return plainIsWide_; }
     // For each character the table keeps where no key compared one by one
@@ -167,6 +170,7 @@ class ruleBook {
     wordTable table_;
     plainTable plain_;
     bool plainIsWide_ = false;
+    std::array<bool, 256> copied_;
     std::array<long long, 256> kept_;
     // Which pairs of characters the old text holds from where it was first
     // needed on, by their two bytes; empty until then.
