@@ -31,6 +31,13 @@ std::string colonAtTheEnd(std::size_t n) {
     return "{;}" + std::string(n, 'a') + ":";
 }
 
+// The first key runs from the "{" to the ":" at the end, through the whole
+// string, and begins with the string's own character: it is compared at
+// every position.
+std::string keyReachingPastThePosition(std::size_t n) {
+    return "{a;}" + std::string(n, 'a') + ":";
+}
+
 // Each "end" is replaced by a value that its own ";" moves past.
 std::string endWords(std::size_t n) {
     return "{a:ab;}" + std::string(n / 2, 'x') + repeated("end;", n / 8);
@@ -155,6 +162,9 @@ void BM_braceAtTheEnd(benchmark::State& state) {
 void BM_colonAtTheEnd(benchmark::State& state) {
     rewriteFamily(state, colonAtTheEnd);
 }
+void BM_keyReachingPastThePosition(benchmark::State& state) {
+    rewriteFamily(state, keyReachingPastThePosition);
+}
 void BM_endWords(benchmark::State& state) {
     rewriteFamily(state, endWords);
 }
@@ -235,6 +245,7 @@ void familySizes(benchmark::internal::Benchmark* bench) {
 
 BENCHMARK(BM_braceAtTheEnd)->Apply(familySizes);
 BENCHMARK(BM_colonAtTheEnd)->Apply(familySizes);
+BENCHMARK(BM_keyReachingPastThePosition)->Apply(familySizes);
 BENCHMARK(BM_endWords)->Apply(familySizes);
 BENCHMARK(BM_bushWithEndWord)->Apply(familySizes);
 BENCHMARK(BM_manyLongKeys)->Apply(familySizes);

@@ -3,6 +3,7 @@
 #include "grammar/rule_book.h"
 #include "grammar/text_limit.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <optional>
@@ -50,10 +51,84 @@ longerKey(const tableStep& step, const ruleBook::answers& automaton, std::ptrdif
     return rule < 0 ? noPosition : step.count + static_cast<std::size_t>(rule);
 }
 
+// guarded by bench/grammar_bench.cpp: BM_rewriteWholeString, BM_wholeGeneration
+// The plain characters from `from` on, as far as the room surely holds
+// them: a load and a store each. Stops before the first other character,
+// and before a "]" that closes the branch, for the table to see to.
+template <bool wide>
+const char* runPlain(const plainTable& plain, const std::array<bool, 256>& copied, const char* from,
+                     const char* end, char*& at, char* room, long long& depth) {
+    // One short of the end, so that the character after each is there to
+    // be read; the last one is the table's.
+    const auto fits = static_cast<std::size_t>(room - at) / (2 * plainWidth);
+    const char* const stop = from + std::min(static_cast<std::size_t>(end - from) - 1, fits);
+    char* out = at;
+    long long level = depth;
+    for (; from < stop; ++from) {
+        // A run of characters kept as they are, one store each.
+        while (copied[static_cast<unsigned char>(*from)]) {
+            *out++ = *from++;
+            if (from == stop) {
+                at = out;
+                depth = level;
+                return from;
+            }
+        }
+        const plainStep& step = plain[static_cast<unsigned char>(*from)];
+        const long long next = level + step.depthChange;
+        if (next < 0) {
+            break;
+        }
+        level = next;
+        const char* value = step.value;
+        std::size_t length = step.length;
+        // `second` is -1 where no key of two characters begins here.
+        if (static_cast<unsigned char>(from[1]) == step.second) {
+            value = step.pair;
+            length = step.pairLength;
+            ++from;
+        }
+        std::memcpy(out, value, plainWidth);
+        if (wide) {
+            std::memcpy(out + plainWidth, value + plainWidth, plainWidth);
+        }
+        out += length;
+    }
+    at = out;
+    depth = level;
+    return from;
+}
+
+// The same for the characters kept where no key compared one by one begins
+// with them: one character each.
+const char* runKept(const std::array<long long, 256>& kept, const std::array<bool, 256>& compared,
+                    const char* from, const char* end, char*& at, char* room, long long& depth) {
+    const char* const stop =
+        from + std::min(static_cast<std::size_t>(end - from), static_cast<std::size_t>(room - at));
+    char* out = at;
+    long long level = depth;
+    for (; from < stop; ++from) {
+        const auto c = static_cast<unsigned char>(*from);
+        const long long next = level + kept[c];
+        if (next < 0 || compared[c]) {
+            break;
+        }
+        level = next;
+        *out++ = *from;
+    }
+    at = out;
+    depth = level;
+    return from;
+}
+
 // A text that only counts is told how many characters it would have had.
+// The plain steps are taken only where no key is compared one by one.
 template <bool counting>
-runEnd runThroughTable(const wordTable& table, const std::array<bool, 256>* comparedFirsts,
-                       ruleBook::answers automaton, liveText& text, long long& depthSoFar) {
+runEnd runThroughTable(const wordTable& table, const plainTable& plain,
+                       const std::array<bool, 256>& copied, bool wide,
+                       const std::array<long long, 256>& kept,
+                       const std::array<bool, 256>* comparedFirsts, ruleBook::answers automaton,
+                       liveText& text, long long& depthSoFar) {
     // Kept apart from what the loop writes through `at`, which may alias it.
     long long depth = depthSoFar;
     const char* const old = text.old().data();
@@ -64,6 +139,15 @@ runEnd runThroughTable(const wordTable& table, const std::array<bool, 256>* comp
     char* const room = counting ? nullptr : text.roomEnd();
     runEnd ended = runEnd::needsRules;
     while (from < end) {
+        if (!counting && comparedFirsts == nullptr) {
+            from = wide ? runPlain<true>(plain, copied, from, end, at, room, depth)
+                        : runPlain<false>(plain, copied, from, end, at, room, depth);
+        } else if (!counting) {
+            from = runKept(kept, *comparedFirsts, from, end, at, room, depth);
+        }
+        if (from == end) {
+            break;
+        }
         const tableStep& step = table[static_cast<unsigned char>(*from)];
         const tableRule* taken = &step.otherwise;
         // One character, unless a longer key is taken: known without a load.
@@ -138,11 +222,15 @@ void rewriteFromPosition(liveText& live, int count) {
         const std::size_t runFrom = live.position();
         const std::size_t readFrom = live.read();
         const wordTable& table = rules.table();
+        const plainTable& plain = rules.plainSteps();
+        const bool wide = rules.plainIsWide();
         const std::array<bool, 256>* firsts = rules.comparedFirsts();
         const ruleBook::answers answers = rules.automatonAnswers();
-        const runEnd ended = live.counts()
-                                 ? runThroughTable<true>(table, firsts, answers, live, depth)
-                                 : runThroughTable<false>(table, firsts, answers, live, depth);
+        const runEnd ended =
+            live.counts() ? runThroughTable<true>(table, plain, rules.copiedSteps(), wide,
+                                                  rules.keptSteps(), firsts, answers, live, depth)
+                          : runThroughTable<false>(table, plain, rules.copiedSteps(), wide,
+                                                   rules.keptSteps(), firsts, answers, live, depth);
         // Whether the run replaced a key or not (an empty value leaves the
         // position where it was), the rules that read what it went over are
         // walked again.

@@ -12,6 +12,11 @@ constexpr int askAutomaton = -2;
 // twice at most.
 constexpr std::size_t windowLength = 16384;
 
+unsigned pairOf(char first, char second) {
+    return static_cast<unsigned>(static_cast<unsigned char>(first)) << 8 |
+           static_cast<unsigned char>(second);
+}
+
 ruleSpan spanOf(walkPlace place) {
     return {place.start, place.end - place.start};
 }
@@ -20,11 +25,11 @@ bool holdsStructural(std::string_view piece) {
     return std::any_of(piece.begin(), piece.end(), [](char c) { return structuralBit(c) != 0; });
 }
 
-// The characters a kept character is written from.
-const std::array<char, 256>& everyCharacter() {
-    static const std::array<char, 256> all = [] {
-        std::array<char, 256> made{};
-        for (std::size_t c = 0; c < made.size(); ++c) {
+// The characters a kept character is written from, copiedAtOnce at a time.
+const std::array<char, 256 + copiedAtOnce>& everyCharacter() {
+    static const std::array<char, 256 + copiedAtOnce> all = [] {
+        std::array<char, 256 + copiedAtOnce> made{};
+        for (std::size_t c = 0; c < 256; ++c) {
             made[c] = static_cast<char>(c);
         }
         return made;
@@ -115,11 +120,45 @@ void ruleBook::build() {
                                                : text_.copy(spanOf(step->place)));
         }
     }
-    const std::vector<std::string_view> keys(settledKeys_.begin(), settledKeys_.end());
-    automaton_.emplace(keys);
+    leaveOutKeysNotInText();
+    // Built when first asked: many texts never reach a character that needs it.
+    automaton_.reset();
     window_.clear();
     buildTable(everyKey_ && unsettledKeys_.empty());
     built_ = true;
+}
+
+// guarded by bench/grammar_families_bench.cpp: BM_manyLongKeys, BM_eightLongKeys
+// The text from the position on is the old text, so a key with a pair of
+// characters that the old text does not hold from there on never matches,
+// and is left out. Worth a pass over that text only where many or long
+// keys would otherwise be left to the automaton.
+void ruleBook::leaveOutKeysNotInText() {
+    std::size_t longer = 0;
+    bool long_ = false;
+    for (const std::string& key : settledKeys_) {
+        longer += key.size() > 1 ? 1 : 0;
+        long_ = long_ || key.size() > copiedAtOnce;
+    }
+    if (longer <= comparedAtOnce && !long_) {
+        return;
+    }
+    const std::string_view old = text_.old();
+    if (pairsInText_.empty()) {
+        // Plain stores: a bit set in place would wait on the one before.
+        pairsInText_.assign(65536, 0);
+        for (std::size_t i = text_.read(); i + 1 < old.size(); ++i) {
+            pairsInText_[pairOf(old[i], old[i + 1])] = 1;
+        }
+    }
+    for (std::string& key : settledKeys_) {
+        for (std::size_t i = 0; i + 1 < key.size(); ++i) {
+            if (pairsInText_[pairOf(key[i], key[i + 1])] == 0) {
+                key.clear();
+                break;
+            }
+        }
+    }
 }
 
 // The keys that begin with a character, in rule order up to the first that
@@ -151,6 +190,64 @@ void ruleBook::buildTable(bool everyKey) {
     for (std::size_t rule = 0; rule < settledKeys_.size(); ++rule) {
         tableRules_.push_back(tableRuleFor(rule, rule < certain));
     }
+    fillTable(beginning, certain, everyKey);
+    plainIsWide_ = false;
+    for (std::size_t c = 0; c < table_.size(); ++c) {
+        const tableStep& kept = table_[c];
+        const bool keeps = !kept.looksFurther && !kept.otherwise.replaces &&
+                           (kept.otherwise.alone || kept.keptUnlessCompared);
+        kept_[c] = keeps ? kept.depthChange : notPlain;
+        plain_[c] = plainStepFor(table_[c]);
+        const plainStep& step = plain_[c];
+        copied_[c] = step.depthChange == 0 && step.second < 0 && step.length == 1 &&
+                     step.value[0] == static_cast<char>(c);
+        plainIsWide_ =
+            plainIsWide_ || (step.depthChange != notPlain &&
+                             std::max<std::uint32_t>(step.length, step.pairLength) > plainWidth);
+    }
+}
+
+namespace {
+
+bool writesPlainly(const tableRule& rule) {
+    return rule.alone && rule.length <= 2 * plainWidth;
+}
+
+std::uint32_t lengthOf(const tableRule& rule) {
+    return static_cast<std::uint32_t>(rule.length);
+}
+
+} // namespace
+
+// A step is plain when the table takes the character alone, or one key of
+// two characters and else the character alone.
+plainStep ruleBook::plainStepFor(const tableStep& step) {
+    const plainStep none{nullptr, nullptr, notPlain, 0, 0, -1};
+    if (!step.looksFurther) {
+        if (!writesPlainly(step.otherwise)) {
+            return none;
+        }
+        return {step.otherwise.value, nullptr, step.depthChange, lengthOf(step.otherwise), 0, -1};
+    }
+    if (step.asksAutomaton || step.count == 0 || step.count > 2) {
+        return none;
+    }
+    const tableRule& pair = step.rules[0];
+    const tableRule& single = step.count == 1 ? step.otherwise : step.rules[1];
+    if (pair.key.size() != 2 || single.key.size() != 1 || !writesPlainly(pair) ||
+        !writesPlainly(single)) {
+        return none;
+    }
+    return {single.value,
+            pair.value,
+            step.depthChange,
+            lengthOf(single),
+            static_cast<std::uint16_t>(pair.length),
+            static_cast<unsigned char>(pair.key[1])};
+}
+
+void ruleBook::fillTable(const std::array<std::vector<std::size_t>, 256>& beginning,
+                         std::size_t certain, bool everyKey) {
     for (std::size_t c = 0; c < table_.size(); ++c) {
         const char symbol = static_cast<char>(c);
         const std::vector<std::size_t>& rules = beginning[c];
@@ -233,6 +330,10 @@ ruleBook::answers ruleBook::automatonAnswers() const {
 int ruleBook::automatonAt() {
     const std::string_view old = text_.old();
     const std::size_t at = text_.read();
+    if (!automaton_) {
+        const std::vector<std::string_view> keys(settledKeys_.begin(), settledKeys_.end());
+        automaton_.emplace(keys);
+    }
     if (at < windowFrom_ || at - windowFrom_ >= window_.size()) {
         const std::size_t length = std::max(windowLength, automaton_->longestKey());
         windowFrom_ = at;

@@ -5,8 +5,11 @@
 // with what they read to get there. After a replacement, the places that
 // read only what lies before it stay; the others are walked again when they
 // are next needed. The keys whose walk and characters read nothing past the
-// position are looked for through one automaton; the others are compared
-// one by one.
+// position are looked for through one automaton, built only when a
+// character first needs it; the others are compared one by one. Where many
+// or long keys would be left to it, the keys that hold a pair of characters
+// the rest of the old text lacks are left out first, after one pass over
+// that text.
 //
 // What a replacement costs the rules: nothing while it stays past every
 // place read; when its value brings a "{", "}", ":" or ";" that a walk
@@ -29,6 +32,9 @@
 // Values are read and written copiedAtOnce characters at a time, past their
 // end where they are shorter.
 inline constexpr std::size_t copiedAtOnce = 32;
+// The plain steps write values of up to twice this many characters, this
+// many at a time.
+inline constexpr std::size_t plainWidth = 16;
 // Keys compared where a character stands, and keys past the automaton
 // whose first characters are looked for, at most.
 inline constexpr std::size_t comparedAtOnce = 4;
@@ -59,6 +65,23 @@ struct tableStep {
 };
 using wordTable = std::array<tableStep, 256>;
 
+// What a character becomes where the loop needs no other look: `value`
+// (copiedAtOnce characters can be read from it), and where a key of two
+// characters begins with it, `pair` instead when `second` follows. A
+// character the loop must leave to the table has a depth change of
+// notPlain, which takes any depth below 0, so that one test stops at both.
+inline constexpr long long notPlain = -(1LL << 62);
+struct plainStep {
+    const char* value;
+    const char* pair;
+    long long depthChange;
+    std::uint32_t length;
+    std::uint16_t pairLength;
+    std::int16_t second; // -1: no such key
+};
+static_assert(sizeof(plainStep) == 32 || sizeof(void*) != 8, "one step, one shift");
+using plainTable = std::array<plainStep, 256>;
+
 class ruleBook {
   public:
     // `count`: the rule count of the text at the start of the rewrite.
@@ -77,6 +100,17 @@ class ruleBook {
 
     // Valid until the text next changes with a "{", "}", ":" or ";".
     const wordTable& table();
+    // The same table cut down to its plain steps, valid as long.
+    const plainTable& plainSteps() const { return plain_; }
+    // The plain steps that keep their character as it is, with no depth
+    // change and no key of two characters.
+    const std::array<bool, 256>& copiedSteps() const { return copied_; }
+    // Whether a plain value is longer than plainWidth.
+    bool plainIsWide() const { return plainIsWide_; }
+    // For each character the table keeps where no key compared one by one
+    // begins with it, its depth change; notPlain for the others. Valid as
+    // long as the table.
+    const std::array<long long, 256>& keptSteps() const { return kept_; }
     // The first characters of the keys compared one by one, valid until the
     // text next changes; nothing when they are not known.
     const std::array<bool, 256>* comparedFirsts();
@@ -111,7 +145,12 @@ class ruleBook {
     // rule past the last key.
     std::optional<match> compare(std::size_t index);
     void build();
+    void leaveOutKeysNotInText();
     void buildTable(bool everyKey);
+    static plainStep plainStepFor(const tableStep& step);
+    // The steps of table_, from the rules that begin with each character.
+    void fillTable(const std::array<std::vector<std::size_t>, 256>& beginning, std::size_t certain,
+                   bool everyKey);
     tableRule tableRuleFor(std::size_t rule, bool certain);
     bool findComparedFirsts();
     int automatonAt();
@@ -129,6 +168,13 @@ class ruleBook {
     std::vector<tableRule> tableRules_;
     std::size_t valuesUsed_ = 0;
     wordTable table_;
+    plainTable plain_;
+    bool plainIsWide_ = false;
+    std::array<bool, 256> copied_;
+    std::array<long long, 256> kept_;
+    // Which pairs of characters the old text holds from where it was first
+    // needed on, by their two bytes; empty until then.
+    std::vector<unsigned char> pairsInText_;
     // For each first character: -1 when no key of the automaton begins
     // with it, -2 when the automaton must tell, else the rule it takes.
     std::array<int, 256> byFirst_;

@@ -80,7 +80,7 @@ longCase rowOfPieces(unsigned seed, std::size_t closeAfter) {
     return made;
 }
 
-TEST(LongTextRewrite, AgreesWithTheReferencePieceByPiece) {
+TEST(GrammarLongTextRewrite, AgreesWithTheReferencePieceByPiece) {
     for (unsigned seed = 1; seed <= 6; ++seed) {
         longCase made = rowOfPieces(seed, static_cast<std::size_t>(-1));
         std::string block = made.text.substr(0, made.text.find('}') + 1);
@@ -89,7 +89,7 @@ TEST(LongTextRewrite, AgreesWithTheReferencePieceByPiece) {
 }
 
 // The "]" that closes the branch falls into different parts of the text.
-TEST(LongTextRewrite, StopsAtTheClosingBracketWhereverItFalls) {
+TEST(GrammarLongTextRewrite, StopsAtTheClosingBracketWhereverItFalls) {
     for (std::size_t closeAfter : {0, 1, 90000, 300000, 512345, 550000}) {
         longCase made = rowOfPieces(7, closeAfter);
         ASSERT_EQ(rewriteBranch(made.text, 0), made.expected) << "closed after " << closeAfter;
@@ -97,7 +97,7 @@ TEST(LongTextRewrite, StopsAtTheClosingBracketWhereverItFalls) {
 }
 
 // Keys that could run across any place where the text might be split.
-TEST(LongTextRewrite, KeysOfRepeatedCharacters) {
+TEST(GrammarLongTextRewrite, KeysOfRepeatedCharacters) {
     const std::string block = "{aa:b;ab:[c];a:d;}";
     std::string text = block + std::string(2999999, 'a') + "b" + std::string(3000001, 'a');
     std::string expected =
@@ -107,7 +107,7 @@ TEST(LongTextRewrite, KeysOfRepeatedCharacters) {
 
 // Keys too long to compare one by one, over windows of the text: only the
 // one place where the long key stands takes it.
-TEST(LongTextRewrite, LongKeysFoundAtTheirOnePlace) {
+TEST(GrammarLongTextRewrite, LongKeysFoundAtTheirOnePlace) {
     const std::string block = "{" + std::string(40, 'a') + "b:X;a:y;}";
     std::string text = block + std::string(3000000, 'a') + "b" + std::string(3000000, 'a');
     std::string expected = block + std::string(3000000 - 40, 'y') + "X" + std::string(3000000, 'y');
@@ -138,7 +138,7 @@ std::vector<guessCase> misleadingStarts() {
     };
 }
 
-TEST(LongTextRewrite, RoomGuessedFromTheStartIsMadeExactWhereItMisses) {
+TEST(GrammarLongTextRewrite, RoomGuessedFromTheStartIsMadeExactWhereItMisses) {
     for (const guessCase& c : misleadingStarts()) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(rewriteBranch(c.text, 0), c.expected);
@@ -155,7 +155,7 @@ TEST(LongTextRewrite, RoomGuessedFromTheStartIsMadeExactWhereItMisses) {
 // The ";" after the branch makes rule 1 "end", whose value is read from the
 // text as it stands: a long branch without "end" is still written straight,
 // and one with "end" at its end is rewritten lookup by lookup.
-TEST(LongTextRewrite, ValueReadPastTheBlockOnlyWhereItsKeyStands) {
+TEST(GrammarLongTextRewrite, ValueReadPastTheBlockOnlyWhereItsKeyStands) {
     const std::string block = "{a:aa;}";
     const std::string many(300000, 'a');
     EXPECT_EQ(rewriteBranch(block + many + ";b", 0), block + many + many + ";b");

@@ -20,9 +20,9 @@ void PrintTo(const rewriteCase& row, std::ostream* out) {
     *out << row.name;
 }
 
-class BranchRewrite : public ::testing::TestWithParam<rewriteCase> {};
+class GrammarBranchRewrite : public ::testing::TestWithParam<rewriteCase> {};
 
-TEST_P(BranchRewrite, GivesTheNewText) {
+TEST_P(GrammarBranchRewrite, GivesTheNewText) {
     const rewriteCase& row = GetParam();
     EXPECT_EQ(rewriteBranch(row.text, row.start), row.expected);
     EXPECT_EQ(literalGrammar::rewriteBranch(row.text, row.start), row.expected);
@@ -32,14 +32,14 @@ const std::string example = "{a:a[+a]a;+a:-a;}a[+a]a";
 const std::string block = "{a:a[+a]a;+a:-a;}";
 
 INSTANTIATE_TEST_SUITE_P(
-    WorkedExample, BranchRewrite,
+    WorkedExample, GrammarBranchRewrite,
     ::testing::Values(rewriteCase{"first_symbol", example, 17, block + "a[+a]a[-a]a[+a]a"},
                       rewriteCase{"inside_the_branch", example, 20, block + "a[+a[+a]a]a"},
                       rewriteCase{"after_the_branch", example, 22, block + "a[+a]a[+a]a"}),
     printedRowName{});
 
 INSTANTIATE_TEST_SUITE_P(
-    EdgeCases, BranchRewrite,
+    EdgeCases, GrammarBranchRewrite,
     ::testing::Values(
         rewriteCase{"from_an_opening_bracket_to_the_end_of_its_branch", "{a:b;}a[a[a]a]a", 9,
                     "{a:b;}a[a[b]b]a"},
@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The first matching index wins, whatever the length of the key.
 INSTANTIATE_TEST_SUITE_P(
-    RuleOrder, BranchRewrite,
+    RuleOrder, GrammarBranchRewrite,
     ::testing::Values(rewriteCase{"shorter_key_first", "{a:b;ab:c;}ab", 11, "{a:b;ab:c;}bb"},
                       rewriteCase{"longer_key_first", "{ab:c;a:b;}ab", 11, "{ab:c;a:b;}c"},
                       rewriteCase{"bracket_as_a_key", "{[:x;}[a]a", 6, "{[:x;}xa]a"},
@@ -83,7 +83,7 @@ std::string manyKeysThenLongRest(int keys, const std::string& before, const std:
     return before + rules + "ac:y;" + after + std::string(5000, 'a') + last;
 }
 
-INSTANTIATE_TEST_SUITE_P(ManyKeys, BranchRewrite,
+INSTANTIATE_TEST_SUITE_P(ManyKeys, GrammarBranchRewrite,
                          ::testing::Values(rewriteCase{"settled_keys_of_few_characters",
                                                        manyKeysThenLongRest(12, "{", "}", "ac"), 0,
                                                        manyKeysThenLongRest(12, "{", "}", "y")},
@@ -100,13 +100,13 @@ INSTANTIATE_TEST_SUITE_P(ManyKeys, BranchRewrite,
 
 // A rule with an empty key never matches; the next index is tried.
 INSTANTIATE_TEST_SUITE_P(
-    EmptyKeys, BranchRewrite,
+    EmptyKeys, GrammarBranchRewrite,
     ::testing::Values(rewriteCase{"skipped_for_the_next_rule", "{:x;a:b;}a", 9, "{:x;a:b;}b"},
                       rewriteCase{"only_rule", "{:;}aa", 4, "{:;}aa"},
                       rewriteCase{"before_an_empty_value", "{:;a:;}a[a]a", 7, "{:;a:;}[]"}),
     printedRowName{});
 
-TEST(BranchRewrite, LeavesTheTextAsItWasWhenMemoryRunsOut) {
+TEST(GrammarBranchRewrite, LeavesTheTextAsItWasWhenMemoryRunsOut) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer's allocator stops the program instead of throwing";
 #else

@@ -20,11 +20,11 @@ void PrintTo(const lookupCase& row, std::ostream* out) {
     *out << row.name;
 }
 
-class RuleLookup : public ::testing::TestWithParam<lookupCase> {};
+class GrammarRuleLookup : public ::testing::TestWithParam<lookupCase> {};
 
 // Each row is checked against the reference too, so that the reference the
 // differential tests rely on is pinned to the same worked results.
-TEST_P(RuleLookup, GivesKeyAndValue) {
+TEST_P(GrammarRuleLookup, GivesKeyAndValue) {
     const lookupCase& row = GetParam();
     EXPECT_EQ(ruleKey(row.text, row.index), row.key);
     EXPECT_EQ(ruleValue(row.text, row.index), row.value);
@@ -35,7 +35,7 @@ TEST_P(RuleLookup, GivesKeyAndValue) {
 const std::string example = "{a:a[+a]a;+a:-a;}a[+a]a";
 
 INSTANTIATE_TEST_SUITE_P(
-    WorkedExample, RuleLookup,
+    WorkedExample, GrammarRuleLookup,
     ::testing::Values(lookupCase{"first_rule", example, 0, "a", "a[+a]a"},
                       lookupCase{"second_rule", example, 1, "+a", "-a"},
                       lookupCase{"one_past_the_rules", example, 2, "end", "{a:a[+a]a"},
@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
     printedRowName{});
 
 INSTANTIATE_TEST_SUITE_P(
-    MalformedTexts, RuleLookup,
+    MalformedTexts, GrammarRuleLookup,
     ::testing::Values(
         lookupCase{"empty_text_index_0", "", 0, "", ""},
         lookupCase{"empty_text_index_1", "", 1, "end", ""},
@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Walks that wrap repeat with a period, so huge indices cost one period. The
 // reference would take minutes here, so only the results are checked.
-TEST(RuleLookup, HugeIndicesFollowThePeriodOfTheWalk) {
+TEST(GrammarRuleLookup, HugeIndicesFollowThePeriodOfTheWalk) {
     EXPECT_EQ(ruleKey(example, 2000000000), "end");
     EXPECT_EQ(ruleValue(example, 2000000000), "{a:a[+a]a");
     EXPECT_EQ(ruleValue(example, 2000000001), "-a");
@@ -79,7 +79,7 @@ TEST(RuleLookup, HugeIndicesFollowThePeriodOfTheWalk) {
     EXPECT_EQ(ruleValue("a;;{b:c}d", 2147483646), "a");
 }
 
-TEST(RuleCount, CountsEverySemicolonOfTheText) {
+TEST(GrammarRuleCount, CountsEverySemicolonOfTheText) {
     EXPECT_EQ(ruleCount(""), 0);
     EXPECT_EQ(ruleCount("{}"), 0);
     EXPECT_EQ(ruleCount(example), 2);

@@ -30,7 +30,7 @@ const limitCase limitCases[] = {
     {"rules read from the changing text", "a:a[+a]a;+a]a", 1},
 };
 
-TEST(RewriteLimit, ResultUpToTheLimitIsGivenAndPastItRefusedWithBothSizes) {
+TEST(GrammarRewriteLimit, ResultUpToTheLimitIsGivenAndPastItRefusedWithBothSizes) {
     for (const limitCase& c : limitCases) {
         SCOPED_TRACE(c.name);
         const std::string whole = rewriteBranch(c.text, c.start);
@@ -46,7 +46,7 @@ TEST(RewriteLimit, ResultUpToTheLimitIsGivenAndPastItRefusedWithBothSizes) {
     }
 }
 
-TEST(RewriteLimit, TextThatDoublesPerSymbolStopsAtTheLimitInsteadOfTakingAllMemory) {
+TEST(GrammarRewriteLimit, TextThatDoublesPerSymbolStopsAtTheLimitInsteadOfTakingAllMemory) {
     // Its second generation would need more than 4 GB.
     const std::string once = rewriteBranch("a:a[+a]a;+a]a", 1);
     EXPECT_THROW(rewriteBranchWithin(once, 1, std::size_t{1} << 20), rewriteTooLong);
@@ -54,7 +54,7 @@ TEST(RewriteLimit, TextThatDoublesPerSymbolStopsAtTheLimitInsteadOfTakingAllMemo
     EXPECT_THROW(rewriteBranchWithin(plain, 1, std::size_t{1} << 20), rewriteTooLong);
 }
 
-TEST(RewriteLimit, RefusalIsAnOutOfMemoryToCallersThatKnowNoMore) {
+TEST(GrammarRewriteLimit, RefusalIsAnOutOfMemoryToCallersThatKnowNoMore) {
     EXPECT_THROW(rewriteBranchWithin("{a:aa;}aaaa", 7, 5), std::bad_alloc);
 }
 
@@ -72,7 +72,7 @@ std::uint64_t memoryTotal() {
     return 0;
 }
 
-TEST(RewriteLimit, DefaultIsAQuarterOfTheMachinesMemory) {
+TEST(GrammarRewriteLimit, DefaultIsAQuarterOfTheMachinesMemory) {
     const std::uint64_t total = memoryTotal();
     if (total == 0 || total / 4 > std::numeric_limits<std::size_t>::max()) {
         GTEST_SKIP() << "no /proc/meminfo here";
@@ -85,7 +85,7 @@ TEST(RewriteLimit, DefaultIsAQuarterOfTheMachinesMemory) {
 // "{a:" and 2^16 "a", then as many in the string: the new text has
 // 2^32 + 2^16 + 5 characters, more than a 32-bit size_t counts, and its
 // length must not wrap to a small one there.
-TEST(RewriteLimit, LengthPastWhatSizeTCountsIsRefusedAsTheLargest) {
+TEST(GrammarRewriteLimit, LengthPastWhatSizeTCountsIsRefusedAsTheLargest) {
     const std::size_t n = std::size_t{1} << 16;
     const std::string text = "{a:" + std::string(n, 'a') + ";}" + std::string(n, 'a');
     const std::uint64_t length = std::uint64_t{n} * n + n + 5;
@@ -102,7 +102,7 @@ TEST(RewriteLimit, LengthPastWhatSizeTCountsIsRefusedAsTheLargest) {
     }
 }
 
-TEST(CheckedLength, SaturatedLengthIsRefusedWhateverTheLimit) {
+TEST(GrammarCheckedLength, SaturatedLengthIsRefusedWhateverTheLimit) {
     const std::size_t most = std::numeric_limits<std::size_t>::max();
     EXPECT_THROW(refuseLongerThan(most, most), rewriteTooLong);
     EXPECT_NO_THROW(refuseLongerThan(most, most - 1));
