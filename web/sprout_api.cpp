@@ -98,6 +98,20 @@ std::size_t sharedLength(std::string_view source, const plantRecipe& recipe) {
     return length;
 }
 
+// What a press or a growth of the whole string tells the page: 0 nothing
+// changed, 1 the text grew, 2 refused (the message says why).
+int outcomeCode(sprout_session* s, pressOutcome outcome) {
+    s->message = s->session.refusal();
+    switch (outcome) {
+    case pressOutcome::grown:
+        return 1;
+    case pressOutcome::refused:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
 } // namespace
 
 extern "C" {
@@ -189,33 +203,11 @@ void sprout_move(sprout_session* s, int x, int y) {
 }
 
 int sprout_press(sprout_session* s) {
-    return guarded(s, 3, [&] {
-        const pressOutcome outcome = s->session.press();
-        s->message = s->session.refusal();
-        switch (outcome) {
-        case pressOutcome::grown:
-            return 1;
-        case pressOutcome::refused:
-            return 2;
-        default:
-            return 0;
-        }
-    });
+    return guarded(s, 3, [&] { return outcomeCode(s, s->session.press()); });
 }
 
 int sprout_grow_all(sprout_session* s) {
-    return guarded(s, 3, [&] {
-        const pressOutcome outcome = s->session.growAll();
-        s->message = s->session.refusal();
-        switch (outcome) {
-        case pressOutcome::grown:
-            return 1;
-        case pressOutcome::refused:
-            return 2;
-        default:
-            return 0;
-        }
-    });
+    return guarded(s, 3, [&] { return outcomeCode(s, s->session.growAll()); });
 }
 
 int sprout_undo(sprout_session* s) {

@@ -149,20 +149,12 @@ test("a click past undo's budget leaves the page answering and can be undone", a
   const symbolsBefore = (await tab.status()).split(" ")[0];
   await tab.move(...bigClick.spot);
   await tab.settle();
-  await tab.tab.evaluate(() => {
-    window.longestWait = 0;
-    let last = performance.now();
-    window.ticker = setInterval(() => {
-      const now = performance.now();
-      window.longestWait = Math.max(window.longestWait, now - last);
-      last = now;
-    }, 20);
-  });
+  await tab.watchWaits();
   await tab.press(...bigClick.spot);
   await tab.tab.waitForSelector("#busy:not([hidden])", { timeout: 5000 });
   assert.match(await tab.text("#busy-text"), /growing/);
   await tab.settle(120000);
-  const longest = await tab.tab.evaluate(() => (clearInterval(window.ticker), window.longestWait));
+  const longest = await tab.longestWait();
   assert.ok(longest < 200, `the page's thread waited ${longest.toFixed(0)} ms`);
   assert.match(await tab.status(), /^364,/);
   assert.equal(await tab.tab.$eval("#undo", (b) => b.disabled), false);
@@ -275,22 +267,14 @@ test("a 50 MB file opens with the page answering throughout, and its link is off
   const line = `{a:a[+a];}${"[+a-a]".repeat(1000)}\n`;
   const big = suite.run.file("big.txt", line.repeat(Math.ceil((50 << 20) / line.length)));
   const tab = await suite.run.open("#example=palm");
-  await tab.tab.evaluate(() => {
-    window.longestWait = 0;
-    let last = performance.now();
-    window.ticker = setInterval(() => {
-      const now = performance.now();
-      window.longestWait = Math.max(window.longestWait, now - last);
-      last = now;
-    }, 20);
-  });
+  await tab.watchWaits();
   const [chooser] = await Promise.all([tab.tab.waitForFileChooser(), tab.tab.click("#open-file")]);
   await chooser.accept([big]);
   await tab.tab.waitForFunction(() => /too long to edit/.test(document.getElementById("editor-note").textContent), {
     timeout: 60000,
   });
   await tab.settle(60000);
-  const longest = await tab.tab.evaluate(() => (clearInterval(window.ticker), window.longestWait));
+  const longest = await tab.longestWait();
   assert.ok(longest < 300, `the page's thread waited ${longest.toFixed(0)} ms`);
   assert.match(await tab.status(), /^[\d,]{10} symbols/);
   assert.match(await tab.text("#share-link"), /characters: too long for an address/);

@@ -185,20 +185,12 @@ for (const [name, grow, trunkEnd] of plants) {
 async function longestWait(tab, spot) {
   await tab.move(...spot);
   await tab.settle(120000);
-  await tab.tab.evaluate(() => {
-    window.longestWait = 0;
-    let last = performance.now();
-    window.ticker = setInterval(() => {
-      const now = performance.now();
-      window.longestWait = Math.max(window.longestWait, now - last);
-      last = now;
-    }, 20);
-  });
+  await tab.watchWaits();
   const started = Date.now();
   await tab.press(...spot);
   await tab.settle(300000);
   const took = Date.now() - started;
-  const wait = await tab.tab.evaluate(() => (clearInterval(window.ticker), window.longestWait));
+  const wait = await tab.longestWait();
   return { wait, took, status: await tab.status() };
 }
 

@@ -126,6 +126,24 @@ class tabOnPage {
     await this.tab.mouse.wheel({ deltaY });
   }
 
+  // A 20 ms timer in the page, to tell how long the page's own thread was
+  // kept from it: watchWaits() starts it, longestWait() stops it and says.
+  async watchWaits() {
+    await this.tab.evaluate(() => {
+      window.longestWait = 0;
+      let last = performance.now();
+      window.ticker = setInterval(() => {
+        const now = performance.now();
+        window.longestWait = Math.max(window.longestWait, now - last);
+        last = now;
+      }, 20);
+    });
+  }
+
+  async longestWait() {
+    return this.tab.evaluate(() => (clearInterval(window.ticker), window.longestWait));
+  }
+
   // Every change asked for so far has been worked out by the core and
   // drawn: the page says so once nothing waits.
   async settle(timeout = 20000) {
