@@ -203,7 +203,8 @@ void PrintTo(const passCase& row, std::ostream* out) {
     *out << row.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Symbols, TurtleDrawingPass, testing::ValuesIn(passCases()), printedRowName{});
+INSTANTIATE_TEST_SUITE_P(Symbols, TurtleDrawingPass, testing::ValuesIn(passCases()),
+                         printedRowName{});
 
 TEST(TurtleDrawingPassPicture, CircleFillsItsInsideAndKeepsItsOutline) {
     recordedScreen screen;
