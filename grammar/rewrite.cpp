@@ -136,7 +136,7 @@ runEnd runThroughTable(const wordTable& table, const plainTable& plain,
     const char* const end = old + text.old().size();
     std::size_t written = text.position();
     char* at = counting ? nullptr : text.end();
-    char* const room = counting ? nullptr : text.roomEnd();
+    char* room = counting ? nullptr : text.roomEnd();
     runEnd ended = runEnd::needsRules;
     while (from < end) {
         if (!counting && comparedFirsts == nullptr) {
@@ -163,6 +163,19 @@ runEnd runThroughTable(const wordTable& table, const plainTable& plain,
                                             : &automaton.rules[*found - step.count];
                 keyLength = taken->key.size();
             }
+        }
+        // guarded by bench/grammar_families_bench.cpp: BM_endWords
+        // Keeping it changes no rule, but the text must list where it
+        // stands; a round through the rules for each cost a text with a ";"
+        // every few characters three times the click.
+        if (!counting && taken == &step.otherwise && step.keptAndListed) {
+            text.wrote(static_cast<std::size_t>(at - text.end()) + text.position(),
+                       static_cast<std::size_t>(from - old));
+            text.keep(1);
+            ++from;
+            at = text.end();
+            room = text.roomEnd();
+            continue;
         }
         if (!taken->alone) {
             // Kept where no key compared one by one begins with it.
