@@ -121,6 +121,16 @@ const char* runKept(const std::array<long long, 256>& kept, const std::array<boo
     return from;
 }
 
+// Out of the table loop, which it would otherwise slow.
+[[gnu::noinline]] char* keepListed(liveText& text, char* at, std::ptrdiff_t read) {
+    text.wrote(static_cast<std::size_t>(at - text.end()) + text.position(),
+               static_cast<std::size_t>(read));
+    // There is room for it, so the text does not move.
+    text.keep(1);
+    assert(text.end() == at + 1);
+    return text.end();
+}
+
 // A text that only counts is told how many characters it would have had.
 // The plain steps are taken only where no key is compared one by one.
 template <bool counting>
@@ -136,7 +146,7 @@ runEnd runThroughTable(const wordTable& table, const plainTable& plain,
     const char* const end = old + text.old().size();
     std::size_t written = text.position();
     char* at = counting ? nullptr : text.end();
-    char* room = counting ? nullptr : text.roomEnd();
+    char* const room = counting ? nullptr : text.roomEnd();
     runEnd ended = runEnd::needsRules;
     while (from < end) {
         if (!counting && comparedFirsts == nullptr) {
@@ -168,13 +178,9 @@ runEnd runThroughTable(const wordTable& table, const plainTable& plain,
         // Keeping it changes no rule, but the text must list where it
         // stands; a round through the rules for each cost a text with a ";"
         // every few characters three times the click.
-        if (!counting && taken == &step.otherwise && step.keptAndListed) {
-            text.wrote(static_cast<std::size_t>(at - text.end()) + text.position(),
-                       static_cast<std::size_t>(from - old));
-            text.keep(1);
+        if (!counting && taken == &step.otherwise && step.keptAndListed && at < room) {
+            at = keepListed(text, at, from - old);
             ++from;
-            at = text.end();
-            room = text.roomEnd();
             continue;
         }
         if (!taken->alone) {
