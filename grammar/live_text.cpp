@@ -262,8 +262,15 @@ void liveText::put(const char* chars, std::size_t count) {
 
 void liveText::keep(std::size_t count) {
     assert(count <= old_.size() - read_);
-    if (count == 1 && structuralBit(old_[read_]) == 0 && written_ < room_) {
-        text_.data()[written_++] = old_[read_++];
+    // One character, the common case, without the general path's copy and
+    // scan: a ";" every few characters otherwise paid both.
+    if (count == 1 && written_ < room_) {
+        const char c = old_[read_];
+        if (structuralBit(c) != 0) {
+            writtenPlaces_[which(c)].push_back(written_);
+        }
+        text_.data()[written_++] = c;
+        ++read_;
         return;
     }
     put(old_.data() + read_, count);

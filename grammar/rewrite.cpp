@@ -121,6 +121,16 @@ const char* runKept(const std::array<long long, 256>& kept, const std::array<boo
     return from;
 }
 
+// Out of the table loop, which it would otherwise slow.
+[[gnu::noinline]] char* keepListed(liveText& text, char* at, std::ptrdiff_t read) {
+    text.wrote(static_cast<std::size_t>(at - text.end()) + text.position(),
+               static_cast<std::size_t>(read));
+    // There is room for it, so the text does not move.
+    text.keep(1);
+    assert(text.end() == at + 1);
+    return text.end();
+}
+
 // A text that only counts is told how many characters it would have had.
 // The plain steps are taken only where no key is compared one by one.
 template <bool counting>
@@ -163,6 +173,15 @@ runEnd runThroughTable(const wordTable& table, const plainTable& plain,
                                             : &automaton.rules[*found - step.count];
                 keyLength = taken->key.size();
             }
+        }
+        // guarded by bench/grammar_families_bench.cpp: BM_endWords
+        // Keeping it changes no rule, but the text must list where it
+        // stands; a round through the rules for each cost a text with a ";"
+        // every few characters three times the click.
+        if (!counting && taken == &step.otherwise && step.keptAndListed && at < room) {
+            at = keepListed(text, at, from - old);
+            ++from;
+            continue;
         }
         if (!taken->alone) {
             // Kept where no key compared one by one begins with it.

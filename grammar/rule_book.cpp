@@ -262,7 +262,8 @@ void ruleBook::fillTable(const std::array<std::vector<std::size_t>, 256>& beginn
                 depthChange,
                 keptUnlessCompared,
                 false,
-                false};
+                false,
+                rules.empty() && structuralBit(symbol) != 0 && everyKey};
         if (rules.empty()) {
             continue;
         }
