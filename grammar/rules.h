@@ -48,55 +48,56 @@ struct walkPlace {
     std::size_t end;
 };
 
-template <class text> class keyWalk {
+// What both walks share: the text they read and where they stand.
+template <class text> class walkOver {
   public:
-    explicit keyWalk(const text& source)
-        : source_(source), at_{source.find('}', 0), source.find('{', 0) + 1, source.find(':', 0)} {}
-    keyWalk(const text& source, walkPlace at) : source_(source), at_(at) {}
-
-    // Steps to the next rule index; false once the walk has met "end". Only
-    // whether the ":" lies before the "}" matters, so the search stops there.
-    bool advance() {
-        at_.start = source_.find(';', at_.end) + 1;
-        at_.end = source_.findBefore(':', at_.start, at_.close);
-        return at_.end != noPosition;
-    }
+    walkOver(const text& source, walkPlace at) : source_(source), at_(at) {}
 
     // After an advance: no ";" was left, and the walk went back to the start.
     bool wrapped() const { return at_.start == 0; }
     ruleSpan span() const { return {at_.start, at_.end - at_.start}; }
     walkPlace place() const { return at_; }
 
-  private:
+  protected:
     const text& source_;
     walkPlace at_;
 };
 
-template <class text> class valueWalk {
+template <class text> class keyWalk : public walkOver<text> {
+  public:
+    explicit keyWalk(const text& source)
+        : walkOver<text>(source,
+                         {source.find('}', 0), source.find('{', 0) + 1, source.find(':', 0)}) {}
+    keyWalk(const text& source, walkPlace at) : walkOver<text>(source, at) {}
+
+    // Steps to the next rule index; false once the walk has met "end". Only
+    // whether the ":" lies before the "}" matters, so the search stops there.
+    bool advance() {
+        walkPlace& at = this->at_;
+        at.start = this->source_.find(';', at.end) + 1;
+        at.end = this->source_.findBefore(':', at.start, at.close);
+        return at.end != noPosition;
+    }
+};
+
+template <class text> class valueWalk : public walkOver<text> {
   public:
     explicit valueWalk(const text& source)
-        : source_(source), at_{source.find('}', 0), source.find(':', source.find('{', 0)) + 1,
-                               source.find(';', 0)} {}
-    valueWalk(const text& source, walkPlace at) : source_(source), at_(at) {}
+        : walkOver<text>(source, {source.find('}', 0), source.find(':', source.find('{', 0)) + 1,
+                                  source.find(';', 0)}) {}
+    valueWalk(const text& source, walkPlace at) : walkOver<text>(source, at) {}
 
     // Steps to the next rule index; false once the walk has met "end". The
     // ";" is not needed once the start has reached the "}".
     bool advance() {
-        at_.start = source_.find(':', at_.end) + 1;
-        if (!(at_.start < at_.close)) {
+        walkPlace& at = this->at_;
+        at.start = this->source_.find(':', at.end) + 1;
+        if (!(at.start < at.close)) {
             return false;
         }
-        at_.end = source_.find(';', at_.start);
+        at.end = this->source_.find(';', at.start);
         return true;
     }
-
-    bool wrapped() const { return at_.start == 0; }
-    ruleSpan span() const { return {at_.start, at_.end - at_.start}; }
-    walkPlace place() const { return at_; }
-
-  private:
-    const text& source_;
-    walkPlace at_;
 };
 
 // Walks from rule 0 to rule `index` (0 or less: rule 0); false when the walk
