@@ -4,7 +4,7 @@
 #include <cassert>
 #include <new>
 
-keyAutomaton::keyAutomaton(const std::vector<std::string_view>& keys) {
+keyAutomaton::keyAutomaton(const std::vector<std::string_view>& keys, std::size_t denseMoves) {
     std::size_t total = 1;
     for (std::string_view key : keys) {
         total += key.size();
@@ -32,6 +32,7 @@ keyAutomaton::keyAutomaton(const std::vector<std::string_view>& keys) {
         keyEnds_.push_back(at);
     }
     linkFailures();
+    makeDense(denseMoves);
 }
 
 keyAutomaton::state keyAutomaton::child(state parent, unsigned char symbol) const {
@@ -92,6 +93,37 @@ void keyAutomaton::linkFailures() {
     }
 }
 
+// A state leads where its failure link does, but through its own children.
+// Each row holds the state's first key, then the row each class of
+// character leads to, by where it begins: a step is then one load.
+void keyAutomaton::makeDense(std::size_t denseMoves) {
+    std::array<bool, 256> held{};
+    for (std::size_t s = 1; s < nodes_.size(); ++s) {
+        held[nodes_[s].symbol] = true;
+    }
+    std::size_t width = 2; // the first key and class 0
+    for (std::size_t c = 0; c < held.size(); ++c) {
+        classOf_[c] = held[c] ? static_cast<std::uint16_t>(width++) : 1;
+    }
+    if (nodes_.size() > denseMoves / width) {
+        return;
+    }
+    const auto rowOf = [&](state s) { return static_cast<state>(s * width); };
+    const auto linkChildren = [&](state s) {
+        for (state c = nodes_[s].firstChild; c != none; c = nodes_[c].nextSibling) {
+            moves_[rowOf(s) + classOf_[nodes_[c].symbol]] = rowOf(c);
+        }
+    };
+    moves_.assign(nodes_.size() * width, rowOf(root));
+    moves_[0] = static_cast<state>(nodes_[root].firstKey);
+    linkChildren(root);
+    for (state s : breadthOrder_) {
+        std::copy_n(moves_.data() + rowOf(nodes_[s].failure), width, moves_.data() + rowOf(s));
+        moves_[rowOf(s)] = static_cast<state>(nodes_[s].firstKey);
+        linkChildren(s);
+    }
+}
+
 int keyAutomaton::firstKeyAt(std::string_view text, std::size_t at) const {
     assert(at <= text.size());
     const std::size_t end = at + std::min(longest_, text.size() - at);
@@ -111,12 +143,36 @@ void keyAutomaton::firstKeysIn(std::string_view text, std::size_t from, std::siz
     }
     // A key that begins before `to` ends before `to - 1 + longest`.
     const std::size_t end = to - 1 + std::min(longest_, text.size() - (to - 1));
+    if (!moves_.empty()) {
+        denseFirstKeys(text, from, to, end, answers.data());
+        return;
+    }
     state s = root;
     for (std::size_t i = end; i > from;) {
         s = step(s, static_cast<unsigned char>(text[--i]));
         if (i < to) {
             answers[i - from] = nodes_[s].firstKey;
         }
+    }
+}
+
+// guarded by bench/grammar_families_bench.cpp: BM_1000RulesReadFromTheText
+// The same through the rows of the dense form, read through locals that the
+// answers' stores cannot change: a thousand keys of two characters cost
+// four times less a character than through the failure links.
+void keyAutomaton::denseFirstKeys(std::string_view text, std::size_t from, std::size_t to,
+                                  std::size_t end, int* answers) const {
+    const state* const moves = moves_.data();
+    std::array<std::uint16_t, 256> classOf;
+    std::copy(classOf_.begin(), classOf_.end(), classOf.begin());
+    state row = 0;
+    std::size_t i = end;
+    for (; i > to;) {
+        row = moves[row + classOf[static_cast<unsigned char>(text[--i])]];
+    }
+    for (; i > from;) {
+        row = moves[row + classOf[static_cast<unsigned char>(text[--i])]];
+        answers[i - from] = static_cast<int>(moves[row]);
     }
 }
 

@@ -11,8 +11,10 @@
 //     keys.firstKeyAt("xab", 1);   // 0: "a", first of the keys there
 //
 // Empty keys never match. Memory grows with the total length of the keys,
-// about 24 bytes a character; more than 2^32 - 2 of them throw
-// std::bad_alloc, as does any allocation that fails.
+// about 24 bytes a character, and up to 8 MiB more for where each state
+// leads on each character (kept when it fits, so that a step is one load);
+// more than 2^32 - 2 characters throw std::bad_alloc, as does any
+// allocation that fails.
 #pragma once
 
 #include <array>
@@ -23,7 +25,11 @@
 
 class keyAutomaton {
   public:
-    explicit keyAutomaton(const std::vector<std::string_view>& keys);
+    // Where the states times the characters of the keys come to at most
+    // `denseMoves`, each state keeps where every character leads.
+    static constexpr std::size_t defaultDenseMoves = std::size_t{1} << 21;
+    explicit keyAutomaton(const std::vector<std::string_view>& keys,
+                          std::size_t denseMoves = defaultDenseMoves);
 
     std::size_t longestKey() const { return longest_; }
 
@@ -54,10 +60,19 @@ class keyAutomaton {
     state addChild(state parent, unsigned char symbol);
     state step(state from, unsigned char symbol) const;
     void linkFailures();
+    void makeDense(std::size_t denseMoves);
+    void denseFirstKeys(std::string_view text, std::size_t from, std::size_t to, std::size_t end,
+                        int* answers) const;
 
     std::vector<node> nodes_;
     std::vector<state> keyEnds_;      // per key; `none` for an empty one
     std::vector<state> breadthOrder_; // every state after its failure link
     std::array<state, 256> fromRoot_{};
     std::size_t longest_ = 0;
+    // The dense form, when it fits: a row for each state, beginning where
+    // its number times the row's width does. Its first entry is the state's
+    // first key; where `c` leads is at the row's entry classOf_[c], class 1
+    // standing for every character no key holds.
+    std::vector<std::uint16_t> classOf_ = std::vector<std::uint16_t>(256);
+    std::vector<state> moves_;
 };

@@ -25,9 +25,8 @@ int firstKeyByComparing(const std::vector<std::string>& keys, std::string_view t
 
 // Every position asked alone, then in stretches of a few lengths, the last
 // of each reaching the end of the text.
-void expectFirstKeys(const std::vector<std::string>& keys, const std::string& text) {
-    const std::vector<std::string_view> views(keys.begin(), keys.end());
-    const keyAutomaton automaton(views);
+void expectFirstKeysOf(const keyAutomaton& automaton, const std::vector<std::string>& keys,
+                       const std::string& text) {
     std::vector<int> expected;
     for (std::size_t position = 0; position < text.size(); ++position) {
         expected.push_back(firstKeyByComparing(keys, text, position));
@@ -45,6 +44,13 @@ void expectFirstKeys(const std::vector<std::string>& keys, const std::string& te
                 << "text \"" << text << "\" from " << from << " to " << to;
         }
     }
+}
+
+// With each state's moves kept, and with them found through the failure links.
+void expectFirstKeys(const std::vector<std::string>& keys, const std::string& text) {
+    const std::vector<std::string_view> views(keys.begin(), keys.end());
+    expectFirstKeysOf(keyAutomaton(views), keys, text);
+    expectFirstKeysOf(keyAutomaton(views, 0), keys, text);
 }
 
 struct keysCase {
@@ -158,6 +164,7 @@ TEST(GrammarKeysInTexts, AreThoseFoundBySearching) {
                                                 ""};
         const std::vector<std::string_view> views(keys.begin(), keys.end());
         const std::vector<bool> found = keyAutomaton(views).keysIn({texts.begin(), texts.end()});
+        ASSERT_EQ(keyAutomaton(views, 0).keysIn({texts.begin(), texts.end()}), found);
         for (std::size_t k = 0; k < keys.size(); ++k) {
             bool stands = false;
             for (const std::string& text : texts) {
