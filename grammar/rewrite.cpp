@@ -121,6 +121,20 @@ const char* runKept(const std::array<long long, 256>& kept, const std::array<boo
     return from;
 }
 
+// guarded by bench/grammar_families_bench.cpp: BM_keyReachingPastThePosition
+// Whether no key compared one by one can stand at `from`, each differing
+// there from what is known of it: a key that begins with every character of
+// the string otherwise sends each through the rules.
+bool noComparedKeyAt(const ruleBook::comparedKeys& compared, const char* from, const char* end) {
+    for (const std::string& known : compared.known) {
+        if (known.size() <= static_cast<std::size_t>(end - from) &&
+            std::memcmp(known.data(), from, known.size()) == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Out of the table loop, which it would otherwise slow.
 [[gnu::noinline]] char* keepListed(liveText& text, char* at, std::ptrdiff_t read) {
     text.wrote(static_cast<std::size_t>(at - text.end()) + text.position(),
@@ -137,7 +151,7 @@ template <bool counting>
 runEnd runThroughTable(const wordTable& table, const plainTable& plain,
                        const std::array<bool, 256>& copied, bool wide,
                        const std::array<long long, 256>& kept,
-                       const std::array<bool, 256>* comparedFirsts, ruleBook::answers automaton,
+                       const ruleBook::comparedKeys* compared, ruleBook::answers automaton,
                        liveText& text, long long& depthSoFar) {
     // Kept apart from what the loop writes through `at`, which may alias it.
     long long depth = depthSoFar;
@@ -149,11 +163,11 @@ runEnd runThroughTable(const wordTable& table, const plainTable& plain,
     char* const room = counting ? nullptr : text.roomEnd();
     runEnd ended = runEnd::needsRules;
     while (from < end) {
-        if (!counting && comparedFirsts == nullptr) {
+        if (!counting && compared == nullptr) {
             from = wide ? runPlain<true>(plain, copied, from, end, at, room, depth)
                         : runPlain<false>(plain, copied, from, end, at, room, depth);
         } else if (!counting) {
-            from = runKept(kept, *comparedFirsts, from, end, at, room, depth);
+            from = runKept(kept, compared->firsts, from, end, at, room, depth);
         }
         if (from == end) {
             break;
@@ -186,8 +200,9 @@ runEnd runThroughTable(const wordTable& table, const plainTable& plain,
         if (!taken->alone) {
             // Kept where no key compared one by one begins with it.
             const bool kept = taken == &step.otherwise && step.keptUnlessCompared &&
-                              comparedFirsts != nullptr &&
-                              !(*comparedFirsts)[static_cast<unsigned char>(*from)];
+                              compared != nullptr &&
+                              (!compared->firsts[static_cast<unsigned char>(*from)] ||
+                               noComparedKeyAt(*compared, from, end));
             if (!kept) {
                 break;
             }
@@ -218,7 +233,7 @@ runEnd runThroughTable(const wordTable& table, const plainTable& plain,
         from += keyLength;
         // What the keys compared one by one begin with may change with the text.
         if (taken->replaces) {
-            comparedFirsts = nullptr;
+            compared = nullptr;
         }
     }
     if (!counting) {
@@ -243,13 +258,14 @@ void rewriteFromPosition(liveText& live, int count) {
         const wordTable& table = rules.table();
         const plainTable& plain = rules.plainSteps();
         const bool wide = rules.plainIsWide();
-        const std::array<bool, 256>* firsts = rules.comparedFirsts();
+        const ruleBook::comparedKeys* compared = rules.compared();
         const ruleBook::answers answers = rules.automatonAnswers();
         const runEnd ended =
-            live.counts() ? runThroughTable<true>(table, plain, rules.copiedSteps(), wide,
-                                                  rules.keptSteps(), firsts, answers, live, depth)
-                          : runThroughTable<false>(table, plain, rules.copiedSteps(), wide,
-                                                   rules.keptSteps(), firsts, answers, live, depth);
+            live.counts()
+                ? runThroughTable<true>(table, plain, rules.copiedSteps(), wide, rules.keptSteps(),
+                                        compared, answers, live, depth)
+                : runThroughTable<false>(table, plain, rules.copiedSteps(), wide, rules.keptSteps(),
+                                         compared, answers, live, depth);
         // Whether the run replaced a key or not (an empty value leaves the
         // position where it was), the rules that read what it went over are
         // walked again.

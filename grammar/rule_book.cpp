@@ -401,7 +401,7 @@ liveText::change ruleBook::replace(liveText& text, match matched) {
 // Until the text next changes, the keys compared one by one begin with
 // known characters, unless one of them is still to be walked far, or
 // begins past the position.
-const std::array<bool, 256>* ruleBook::comparedFirsts() {
+const ruleBook::comparedKeys* ruleBook::compared() {
     if (everyKey_ && unsettledKeys_.empty()) {
         return nullptr; // the table knows every key
     }
@@ -409,11 +409,12 @@ const std::array<bool, 256>* ruleBook::comparedFirsts() {
         comparedKnown_ = true;
         comparedFirsts_ = findComparedFirsts();
     }
-    return comparedFirsts_ ? &firsts_ : nullptr;
+    return comparedFirsts_ ? &compared_ : nullptr;
 }
 
 bool ruleBook::findComparedFirsts() {
-    firsts_.fill(false);
+    compared_.firsts.fill(false);
+    compared_.known.clear();
     std::size_t reached = settledKeys_.size();
     for (; !everyKey_ && keyStep(reached) != nullptr; ++reached) {
         if (reached >= settledKeys_.size() + comparedAtOnce) {
@@ -423,7 +424,8 @@ bool ruleBook::findComparedFirsts() {
     const auto firstOf = [&](std::size_t index) {
         const walked& step = keys_[index];
         if (step.ended) {
-            firsts_[static_cast<unsigned char>(endWord[0])] = true;
+            compared_.firsts[static_cast<unsigned char>(endWord[0])] = true;
+            compared_.known.emplace_back(endWord);
             return true;
         }
         const ruleSpan key = spanOf(step.place);
@@ -433,7 +435,11 @@ bool ruleBook::findComparedFirsts() {
         if (key.start >= text_.position()) {
             return false;
         }
-        firsts_[static_cast<unsigned char>(text_.copy({key.start, 1})[0])] = true;
+        // A text that only counts cannot read back what it wrote.
+        const std::size_t known =
+            std::min({key.length, text_.position() - key.start, text_.counts() ? 1 : knownAtOnce});
+        compared_.known.push_back(text_.copy({key.start, known}));
+        compared_.firsts[static_cast<unsigned char>(compared_.known.back()[0])] = true;
         return true;
     };
     for (std::size_t index : unsettledKeys_) {

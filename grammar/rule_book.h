@@ -114,9 +114,16 @@ class ruleBook {
     // begins with it, its depth change; notPlain for the others. Valid as
     // long as the table.
     const std::array<long long, 256>& keptSteps() const { return kept_; }
-    // The first characters of the keys compared one by one, valid until the
-    // text next changes; nothing when they are not known.
-    const std::array<bool, 256>* comparedFirsts();
+    // What is known of the keys compared one by one, valid until the text
+    // next changes: the characters they begin with, and of each key its
+    // first characters that lie before the position (up to knownAtOnce),
+    // which a key must have to stand there. Nothing when they are not known.
+    struct comparedKeys {
+        std::array<bool, 256> firsts;
+        std::vector<std::string> known;
+    };
+    static constexpr std::size_t knownAtOnce = 8;
+    const comparedKeys* compared();
     // The automaton's first keys for the old text from `from` on, as far as
     // they are known; valid until the table next changes.
     struct answers {
@@ -183,7 +190,7 @@ class ruleBook {
     std::array<int, 256> byFirst_;
     bool built_ = false;
     bool everyKey_ = false; // the automaton was built over every key
-    std::array<bool, 256> firsts_{};
+    comparedKeys compared_{};
     bool comparedKnown_ = false;
     bool comparedFirsts_ = false;
     // The automaton's answers for a stretch of the old text.
