@@ -93,13 +93,29 @@ void keyAutomaton::linkFailures() {
     }
 }
 
-// A state leads where its failure link does, but through its own children.
-// Each row holds the state's first key, then the row each class of
-// character leads to, by where it begins: a step is then one load.
+// guarded by bench/grammar_families_bench.cpp: BM_1000RulesReadFromTheText,
+// BM_30RulesReadFromTheText
+// A step through the failure links looks at a state's children one by one;
+// where some state past the root has many, each state keeps where every
+// character leads, so that a step is one load. Elsewhere that load, which
+// waits on the one before, is slower than the few the failure links take.
+// A state leads where its failure link does, but through its own children;
+// its row holds its first key, then the row each class of character leads
+// to, by where that row begins.
 void keyAutomaton::makeDense(std::size_t denseMoves) {
+    constexpr std::size_t manyChildren = 8;
     std::array<bool, 256> held{};
+    std::size_t mostChildren = 0;
     for (std::size_t s = 1; s < nodes_.size(); ++s) {
         held[nodes_[s].symbol] = true;
+        std::size_t children = 0;
+        for (state c = nodes_[s].firstChild; c != none; c = nodes_[c].nextSibling) {
+            ++children;
+        }
+        mostChildren = std::max(mostChildren, children);
+    }
+    if (mostChildren < manyChildren) {
+        return;
     }
     std::size_t width = 2; // the first key and class 0
     for (std::size_t c = 0; c < held.size(); ++c) {
@@ -156,7 +172,6 @@ void keyAutomaton::firstKeysIn(std::string_view text, std::size_t from, std::siz
     }
 }
 
-// guarded by bench/grammar_families_bench.cpp: BM_1000RulesReadFromTheText
 // The same through the rows of the dense form, read through locals that the
 // answers' stores cannot change: a thousand keys of two characters cost
 // four times less a character than through the failure links.

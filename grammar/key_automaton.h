@@ -12,7 +12,7 @@
 //
 // Empty keys never match. Memory grows with the total length of the keys,
 // about 24 bytes a character, and up to 8 MiB more for where each state
-// leads on each character (kept when it fits, so that a step is one load);
+// leads on each character (kept where it fits and saves time);
 // more than 2^32 - 2 characters throw std::bad_alloc, as does any
 // allocation that fails.
 #pragma once
@@ -25,13 +25,16 @@
 
 class keyAutomaton {
   public:
-    // Where the states times the characters of the keys come to at most
-    // `denseMoves`, each state keeps where every character leads.
+    // Where some state has many children and the states times the
+    // characters of the keys come to at most `denseMoves`, each state keeps
+    // where every character leads.
     static constexpr std::size_t defaultDenseMoves = std::size_t{1} << 21;
     explicit keyAutomaton(const std::vector<std::string_view>& keys,
                           std::size_t denseMoves = defaultDenseMoves);
 
     std::size_t longestKey() const { return longest_; }
+    // Whether each state keeps where every character leads.
+    bool keepsEveryMove() const { return !moves_.empty(); }
 
     // The first key in order that `text` holds from `at` on, or -1. Reads
     // as many characters as the longest key has.

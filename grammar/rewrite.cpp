@@ -126,6 +126,9 @@ const char* runKept(const std::array<long long, 256>& kept, const std::array<boo
 // there from what is known of it: a key that begins with every character of
 // the string otherwise sends each through the rules.
 bool noComparedKeyAt(const ruleBook::comparedKeys& compared, const char* from, const char* end) {
+    if (!compared.few) {
+        return false;
+    }
     for (const std::string& known : compared.known) {
         if (known.size() <= static_cast<std::size_t>(end - from) &&
             std::memcmp(known.data(), from, known.size()) == 0) {
@@ -145,14 +148,26 @@ bool noComparedKeyAt(const ruleBook::comparedKeys& compared, const char* from, c
     return text.end();
 }
 
+// guarded by bench/grammar_families_bench.cpp: BM_valuesBringingColons
+// A value that brings a "{", "}", ":" or ";" that no walk looked for and
+// missed changes no rule, but the text must list where they stand: it is
+// written through the text, out of the table loop.
+[[gnu::noinline]] std::size_t writeListed(liveText& text, std::size_t written, std::ptrdiff_t read,
+                                          std::size_t keyLength, const tableRule& rule) {
+    text.wrote(written, static_cast<std::size_t>(read));
+    text.replace(keyLength, std::string_view(rule.value, rule.length));
+    return text.position();
+}
+
 // A text that only counts is told how many characters it would have had.
+// `brought` gathers the structuralBit of each character the values brought.
 // The plain steps are taken only where no key is compared one by one.
 template <bool counting>
 runEnd runThroughTable(const wordTable& table, const plainTable& plain,
                        const std::array<bool, 256>& copied, bool wide,
                        const std::array<long long, 256>& kept,
                        const ruleBook::comparedKeys* compared, ruleBook::answers automaton,
-                       liveText& text, long long& depthSoFar) {
+                       liveText& text, long long& depthSoFar, unsigned& brought) {
     // Kept apart from what the loop writes through `at`, which may alias it.
     long long depth = depthSoFar;
     const char* const old = text.old().data();
@@ -160,7 +175,7 @@ runEnd runThroughTable(const wordTable& table, const plainTable& plain,
     const char* const end = old + text.old().size();
     std::size_t written = text.position();
     char* at = counting ? nullptr : text.end();
-    char* const room = counting ? nullptr : text.roomEnd();
+    char* room = counting ? nullptr : text.roomEnd();
     runEnd ended = runEnd::needsRules;
     while (from < end) {
         if (!counting && compared == nullptr) {
@@ -216,6 +231,20 @@ runEnd runThroughTable(const wordTable& table, const plainTable& plain,
             ended = runEnd::branchClosed;
             break;
         }
+        if (taken->brings != 0) {
+            if (!counting) {
+                written = static_cast<std::size_t>(at - text.end()) + text.position();
+            }
+            written = writeListed(text, written, from - old, keyLength, *taken);
+            if (!counting) {
+                at = text.end();
+                room = text.roomEnd();
+            }
+            brought |= taken->brings;
+            from += keyLength;
+            compared = nullptr;
+            continue;
+        }
         if (counting) {
             written = checkedSum(written, length);
         } else if (length == 1) {
@@ -260,17 +289,18 @@ void rewriteFromPosition(liveText& live, int count) {
         const bool wide = rules.plainIsWide();
         const ruleBook::comparedKeys* compared = rules.compared();
         const ruleBook::answers answers = rules.automatonAnswers();
+        unsigned brought = 0;
         const runEnd ended =
             live.counts()
                 ? runThroughTable<true>(table, plain, rules.copiedSteps(), wide, rules.keptSteps(),
-                                        compared, answers, live, depth)
+                                        compared, answers, live, depth, brought)
                 : runThroughTable<false>(table, plain, rules.copiedSteps(), wide, rules.keptSteps(),
-                                         compared, answers, live, depth);
+                                         compared, answers, live, depth, brought);
         // Whether the run replaced a key or not (an empty value leaves the
         // position where it was), the rules that read what it went over are
         // walked again.
         if (live.read() != readFrom) {
-            rules.changedAt(runFrom, 0);
+            rules.changedAt(runFrom, brought);
         }
         if (ended == runEnd::branchClosed || live.atEnd()) {
             break;

@@ -21,8 +21,12 @@ ruleSpan spanOf(walkPlace place) {
     return {place.start, place.end - place.start};
 }
 
-bool holdsStructural(std::string_view piece) {
-    return std::any_of(piece.begin(), piece.end(), [](char c) { return structuralBit(c) != 0; });
+unsigned structuralBits(std::string_view piece) {
+    unsigned bits = 0;
+    for (char c : piece) {
+        bits |= structuralBit(c);
+    }
+    return bits;
 }
 
 // The characters a kept character is written from, copiedAtOnce at a time.
@@ -183,6 +187,16 @@ void ruleBook::buildTable(bool everyKey) {
     }
     const std::size_t certain = unsettledKeys_.empty() ? settledKeys_.size() : unsettledKeys_[0];
     tableValues_.assign(settledKeys_.size(), {});
+    // Every walk the table's values need, so that what they missed is known.
+    if (certain > 0) {
+        valueStep(std::min(certain, settledKeys_.size()) - 1);
+    }
+    missedByWalks_ = 0;
+    for (const std::vector<walked>* steps : {&keys_, &values_}) {
+        for (const walked& step : *steps) {
+            missedByWalks_ |= step.reads.missing;
+        }
+    }
     tableRules_.clear();
     tableRules_.reserve(2 * settledKeys_.size());
     valuesUsed_ = 0;
@@ -210,7 +224,7 @@ void ruleBook::buildTable(bool everyKey) {
 namespace {
 
 bool writesPlainly(const tableRule& rule) {
-    return rule.alone && rule.length <= 2 * plainWidth;
+    return rule.alone && rule.brings == 0 && rule.length <= 2 * plainWidth;
 }
 
 std::uint32_t lengthOf(const tableRule& rule) {
@@ -299,7 +313,7 @@ void ruleBook::fillTable(const std::array<std::vector<std::size_t>, 256>& beginn
 tableRule ruleBook::tableRuleFor(std::size_t rule, bool certain) {
     const std::string& key = settledKeys_[rule];
     tableRule made{key, nullptr, 0, false, true};
-    if (!certain || holdsStructural(key)) {
+    if (!certain || structuralBits(key) != 0) {
         return made;
     }
     const std::optional<walked> value = valueStep(rule);
@@ -310,11 +324,12 @@ tableRule ruleBook::tableRuleFor(std::size_t rule, bool certain) {
     std::string& written = tableValues_[rule];
     written = value->ended ? std::string(endWord) : text_.copy(spanOf(value->place));
     const std::size_t length = written.size();
-    if (holdsStructural(written)) {
+    const unsigned brings = structuralBits(written);
+    if ((brings & missedByWalks_) != 0) {
         return made;
     }
     written.resize(length + copiedAtOnce);
-    return {key, written.data(), length, true, true};
+    return {key, written.data(), length, true, true, brings};
 }
 
 const wordTable& ruleBook::table() {
@@ -421,11 +436,16 @@ bool ruleBook::findComparedFirsts() {
             return false;
         }
     }
+    // A text that only counts cannot read back what it wrote.
+    compared_.few = !text_.counts() &&
+                    unsettledKeys_.size() + (reached - settledKeys_.size()) <= comparedAtOnce;
     const auto firstOf = [&](std::size_t index) {
         const walked& step = keys_[index];
         if (step.ended) {
             compared_.firsts[static_cast<unsigned char>(endWord[0])] = true;
-            compared_.known.emplace_back(endWord);
+            if (compared_.few) {
+                compared_.known.emplace_back(endWord);
+            }
             return true;
         }
         const ruleSpan key = spanOf(step.place);
@@ -435,11 +455,13 @@ bool ruleBook::findComparedFirsts() {
         if (key.start >= text_.position()) {
             return false;
         }
-        // A text that only counts cannot read back what it wrote.
-        const std::size_t known =
-            std::min({key.length, text_.position() - key.start, text_.counts() ? 1 : knownAtOnce});
-        compared_.known.push_back(text_.copy({key.start, known}));
-        compared_.firsts[static_cast<unsigned char>(compared_.known.back()[0])] = true;
+        std::string known =
+            text_.copy({key.start, std::min({key.length, text_.position() - key.start,
+                                             compared_.few ? knownAtOnce : 1})});
+        compared_.firsts[static_cast<unsigned char>(known[0])] = true;
+        if (compared_.few) {
+            compared_.known.push_back(std::move(known));
+        }
         return true;
     };
     for (std::size_t index : unsettledKeys_) {

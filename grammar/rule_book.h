@@ -46,6 +46,9 @@ struct tableRule {
     std::size_t length;
     bool alone; // false: the rules must see to it
     bool replaces;
+    // The structuralBit of each character the value brings, which no walk
+    // looked for and missed: the text must list where they stand.
+    unsigned brings = 0;
 };
 
 // What a character of the string becomes, for a loop that writes it
@@ -115,11 +118,13 @@ class ruleBook {
     // long as the table.
     const std::array<long long, 256>& keptSteps() const { return kept_; }
     // What is known of the keys compared one by one, valid until the text
-    // next changes: the characters they begin with, and of each key its
-    // first characters that lie before the position (up to knownAtOnce),
-    // which a key must have to stand there. Nothing when they are not known.
+    // next changes: the characters they begin with and, where they are
+    // few, of each its first characters that lie before the position (up to
+    // knownAtOnce), which it must have to stand there. Nothing when they are
+    // not known.
     struct comparedKeys {
         std::array<bool, 256> firsts;
+        bool few;
         std::vector<std::string> known;
     };
     static constexpr std::size_t knownAtOnce = 8;
@@ -180,6 +185,7 @@ class ruleBook {
     wordTable table_;
     plainTable plain_;
     bool plainIsWide_ = false;
+    unsigned missedByWalks_ = 0; // when the table was built
     std::array<bool, 256> copied_;
     std::array<long long, 256> kept_;
     // Which pairs of characters the old text holds from where it was first

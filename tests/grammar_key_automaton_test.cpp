@@ -127,6 +127,22 @@ TEST(GrammarFirstKeysOfRandomKeys, AreThoseFoundByComparing) {
     }
 }
 
+// Many keys over a dozen characters, so that states have many children and
+// each keeps where every character leads.
+TEST(GrammarFirstKeysOfManyRandomKeys, AreThoseFoundByComparing) {
+    randomText random(13);
+    const std::string alphabet = "abcdefghijkl";
+    for (int round = 0; round < 100; ++round) {
+        std::vector<std::string> keys;
+        for (int count = random.number(300, 600); count > 0; --count) {
+            keys.push_back(random.pick(alphabet, 1, 3));
+        }
+        const std::vector<std::string_view> views(keys.begin(), keys.end());
+        ASSERT_TRUE(keyAutomaton(views).keepsEveryMove());
+        expectFirstKeys(keys, random.pick(alphabet, 0, 300));
+    }
+}
+
 // A few long keys over a text of pieces of them, so that runs lead deep into
 // one key, leave it for the middle of another and read what others read
 // before. Keys that all end in a character they hold nowhere else hold no
