@@ -428,7 +428,16 @@ const ruleBook::comparedKeys* ruleBook::compared() {
 }
 
 bool ruleBook::findComparedFirsts() {
-    compared_.firsts.fill(false);
+    // guarded by bench/grammar_families_bench.cpp: BM_valuesBringingBraces
+    // Made again after every change: only what was set is cleared.
+    for (unsigned char first : firstsSet_) {
+        compared_.firsts[first] = false;
+    }
+    firstsSet_.clear();
+    const auto setFirst = [&](char first) {
+        compared_.firsts[static_cast<unsigned char>(first)] = true;
+        firstsSet_.push_back(static_cast<unsigned char>(first));
+    };
     compared_.known.clear();
     std::size_t reached = settledKeys_.size();
     for (; !everyKey_ && keyStep(reached) != nullptr; ++reached) {
@@ -442,7 +451,7 @@ bool ruleBook::findComparedFirsts() {
     const auto firstOf = [&](std::size_t index) {
         const walked& step = keys_[index];
         if (step.ended) {
-            compared_.firsts[static_cast<unsigned char>(endWord[0])] = true;
+            setFirst(endWord[0]);
             if (compared_.few) {
                 compared_.known.emplace_back(endWord);
             }
@@ -458,7 +467,7 @@ bool ruleBook::findComparedFirsts() {
         std::string known =
             text_.copy({key.start, std::min({key.length, text_.position() - key.start,
                                              compared_.few ? knownAtOnce : 1})});
-        compared_.firsts[static_cast<unsigned char>(known[0])] = true;
+        setFirst(known[0]);
         if (compared_.few) {
             compared_.known.push_back(std::move(known));
         }

@@ -197,6 +197,7 @@ class ruleBook {
     bool built_ = false;
     bool everyKey_ = false; // the automaton was built over every key
     comparedKeys compared_{};
+    std::vector<unsigned char> firstsSet_;
     bool comparedKnown_ = false;
     bool comparedFirsts_ = false;
     // The automaton's answers for a stretch of the old text.
