@@ -10,8 +10,10 @@
 // had, and the caller's text is untouched (it is taken as a view). A new text
 // longer than a quarter of the machine's memory, or longer than size_t can
 // count, is refused, and no memory past that limit is asked for: the
-// exception is then a rewriteTooLong, which tells both sizes. The lookups
-// never fail.
+// exception is then a rewriteTooLong, which tells both sizes. Where each
+// "{", "}", ":" and ";" of the new text stands is kept while it is written,
+// in up to about as many bytes as the limit: a text that needs more throws
+// std::bad_alloc. The lookups never fail.
 //
 // Cost: a rewrite takes time in proportion to the text, the rules read and
 // the new text, whether the rules stand in a block or are read from the

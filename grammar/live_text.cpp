@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -58,6 +59,13 @@ unsigned which(char c) {
     return static_cast<unsigned>(__builtin_ctz(bit));
 }
 
+// How many places of "{", "}", ":" and ";" a text may list: as many as take
+// the limit's bytes, counting the room their lists may grow into, and a few
+// whatever the limit.
+std::size_t mostListed(std::size_t limit) {
+    return limit / (2 * sizeof(std::size_t)) + (std::size_t{1} << 16);
+}
+
 // Enough to see how much the text grows before the room is guessed.
 constexpr std::size_t firstRoom = std::size_t{1} << 16;
 
@@ -65,12 +73,14 @@ constexpr std::size_t firstRoom = std::size_t{1} << 16;
 
 liveText::liveText(std::string_view old, std::size_t start, std::size_t limit, measurer measure,
                    int count)
-    : old_(old), start_(start), read_(start), limit_(limit), measure_(measure), count_(count) {
+    : old_(old), start_(start), read_(start), limit_(limit), measure_(measure), count_(count),
+      mostListed_(mostListed(limit)) {
     begin();
 }
 
-liveText::liveText(std::string_view old, std::size_t start, counting)
-    : old_(old), start_(start), read_(start), limit_(noPosition - 1), counting_(true) {
+liveText::liveText(std::string_view old, std::size_t start, counting, std::size_t limit)
+    : old_(old), start_(start), read_(start), limit_(noPosition - 1), counting_(true),
+      mostListed_(mostListed(limit)) {
     begin();
 }
 
@@ -229,10 +239,19 @@ std::string liveText::copy(ruleSpan span) const {
 
 void liveText::listWritten(const char* from, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
-        if (const unsigned bit = structuralBit(from[i]); bit != 0) {
-            writtenPlaces_[which(from[i])].push_back(written_ + i);
+        if (structuralBit(from[i]) != 0) {
+            list(from[i], written_ + i);
         }
     }
+}
+
+// A text of little else than "{", "}", ":" and ";" would otherwise take
+// eight times its length, however long the limit lets it be.
+void liveText::list(char c, std::size_t at) {
+    if (++listed_ > mostListed_) {
+        throw std::bad_alloc();
+    }
+    writtenPlaces_[which(c)].push_back(at);
 }
 
 const char* liveText::writtenAt(std::size_t from, std::size_t count) const {
@@ -267,7 +286,7 @@ void liveText::keep(std::size_t count) {
     if (count == 1 && written_ < room_) {
         const char c = old_[read_];
         if (structuralBit(c) != 0) {
-            writtenPlaces_[which(c)].push_back(written_);
+            list(c, written_);
         }
         text_.data()[written_++] = c;
         ++read_;
@@ -330,7 +349,7 @@ void liveText::grow(std::size_t needed) {
                                                               : static_cast<std::size_t>(guess));
     // A guess past the limit is measured before any room is asked for.
     if (room > limit_ && measure_ != nullptr) {
-        const std::optional<std::size_t> length = measure_(old_, start_, count_);
+        const std::optional<std::size_t> length = measure_(old_, start_, count_, limit_);
         measure_ = nullptr;
         if (length) {
             assert(*length >= needed);

@@ -43,7 +43,7 @@ class liveText {
     // asked for, with its length, and a shorter one gets its room at once.
     // Throws rewriteTooLong when the text passes `limit`.
     using measurer = std::optional<std::size_t> (*)(std::string_view old, std::size_t start,
-                                                    int count);
+                                                    int count, std::size_t limit);
     liveText(std::string_view old, std::size_t start, std::size_t limit, measurer measure,
              int count);
 
@@ -52,7 +52,7 @@ class liveText {
     // throws unreadable.
     struct counting {};
     struct unreadable {};
-    liveText(std::string_view old, std::size_t start, counting);
+    liveText(std::string_view old, std::size_t start, counting, std::size_t limit);
     bool counts() const { return counting_; }
 
     std::size_t size() const { return written_ + (old_.size() - read_); }
@@ -128,6 +128,7 @@ class liveText {
     std::size_t search(char c, std::size_t from, std::size_t bound) const;
     std::size_t searchOld(oldPlaces& places, char c, std::size_t from, std::size_t bound) const;
     void listWritten(const char* from, std::size_t count);
+    void list(char c, std::size_t at);
     void grow(std::size_t needed);
     void setRoom(std::size_t room);
 
@@ -147,4 +148,8 @@ class liveText {
     std::array<std::vector<std::size_t>, 4> writtenPlaces_;
     mutable std::array<oldPlaces, 4> rest_;
     mutable textReads reads_;
+    // Where "{", "}", ":" and ";" stand takes memory too, which is held to
+    // about the limit's bytes.
+    std::size_t listed_ = 0;
+    std::size_t mostListed_;
 };

@@ -325,8 +325,9 @@ void rewriteFromPosition(liveText& live, int count) {
 
 // The length of the new text, found by counting; nothing when counting
 // alone cannot tell it, and the largest size_t when it does not fit one.
-std::optional<std::size_t> measuredLength(std::string_view text, std::size_t start, int count) {
-    liveText counted(text, start, liveText::counting{});
+std::optional<std::size_t> measuredLength(std::string_view text, std::size_t start, int count,
+                                          std::size_t limit) {
+    liveText counted(text, start, liveText::counting{}, limit);
     try {
         rewriteFromPosition(counted, count);
     } catch (const liveText::unreadable&) {

@@ -54,6 +54,17 @@ TEST(GrammarRewriteLimit, TextThatDoublesPerSymbolStopsAtTheLimitInsteadOfTaking
     EXPECT_THROW(rewriteBranchWithin(plain, 1, std::size_t{1} << 20), rewriteTooLong);
 }
 
+// Where each "{", "}", ":" and ";" of the new text stands is kept too, eight
+// bytes each: a text made of them is refused once those would take more
+// than the limit, even though the text itself is shorter.
+TEST(GrammarRewriteLimit, PlacesOfStructuralCharactersAreHeldToTheLimitToo) {
+    const std::string braces = "{a:" + std::string(16, '}') + ";}" + std::string(200'000, 'a');
+    const std::string grown = rewriteBranch(braces, 0);
+    ASSERT_EQ(grown.size(), braces.size() + 15 * 200'000);
+    EXPECT_EQ(rewriteBranchWithin(braces, 0, 64 * grown.size()), grown);
+    EXPECT_THROW(rewriteBranchWithin(braces, 0, 4 * grown.size()), std::bad_alloc);
+}
+
 TEST(GrammarRewriteLimit, RefusalIsAnOutOfMemoryToCallersThatKnowNoMore) {
     EXPECT_THROW(rewriteBranchWithin("{a:aa;}aaaa", 7, 5), std::bad_alloc);
 }
