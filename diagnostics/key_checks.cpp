@@ -29,8 +29,10 @@ class keyBatch {
   public:
     keyBatch(std::vector<std::string_view> keys, std::size_t budget) : keys_(std::move(keys)) {
         assert(!keys_.empty());
+        // Without the dense moves, which only its answers for a stretch of
+        // text use: the budget counts the states alone.
         if (keys_.size() > 1 || lookupBytes(keys_[0]) <= budget) {
-            automaton_.emplace(keys_);
+            automaton_.emplace(keys_, 0);
         }
     }
 
