@@ -101,6 +101,7 @@ void liveText::begin() {
         std::memcpy(end(), old_.data(), start_);
     }
     written_ = start_;
+    listedTo_ = start_;
 }
 
 // Each old stretch is searched once from its beginning to where a search
@@ -144,6 +145,7 @@ std::size_t liveText::search(char c, std::size_t from, std::size_t bound) const 
         from = start_;
     }
     if (from < written_ && from < bound) {
+        listWrittenUpToPosition();
         const std::vector<std::size_t>& places = writtenPlaces_[kind];
         auto found = std::lower_bound(places.begin(), places.end(), from);
         if (found != places.end()) {
@@ -237,17 +239,41 @@ std::string liveText::copy(ruleSpan span) const {
     return piece;
 }
 
-void liveText::listWritten(const char* from, std::size_t count) {
+void liveText::listWritten(const char* from, std::size_t count, std::size_t at) const {
     for (std::size_t i = 0; i < count; ++i) {
         if (structuralBit(from[i]) != 0) {
-            list(from[i], written_ + i);
+            list(from[i], at + i);
         }
     }
 }
 
+// guarded by bench/grammar_families_bench.cpp: BM_valuesBringingColons, BM_endWords
+// What is written is listed only when a search first reaches it: most
+// rewrites never search there, and listing each "{", "}", ":" and ";" as it
+// was written cost a text with one every few characters a third of its
+// click. A text that only counts keeps nothing to scan, and lists at once.
+// Each kind is found with memchr, which skips the long stretches without
+// one; a loop over every character cost a long plain text half its click.
+void liveText::listWrittenUpToPosition() const {
+    if (counting_ || listedTo_ >= written_) {
+        return;
+    }
+    const char* const begin = text_.data();
+    for (char c : {'{', '}', ':', ';'}) {
+        const char* at = begin + listedTo_;
+        const char* const end = begin + written_;
+        while (const void* found = std::memchr(at, c, static_cast<std::size_t>(end - at))) {
+            at = static_cast<const char*>(found);
+            list(c, static_cast<std::size_t>(at - begin));
+            ++at;
+        }
+    }
+    listedTo_ = written_;
+}
+
 // A text of little else than "{", "}", ":" and ";" would otherwise take
 // eight times its length, however long the limit lets it be.
-void liveText::list(char c, std::size_t at) {
+void liveText::list(char c, std::size_t at) const {
     if (++listed_ > mostListed_) {
         throw std::bad_alloc();
     }
@@ -271,8 +297,9 @@ void liveText::put(const char* chars, std::size_t count) {
     if (!counting_) {
         room(count);
         std::memcpy(end(), chars, count);
+    } else {
+        listWritten(chars, count, written_);
     }
-    listWritten(chars, count);
     written_ = checkedSum(written_, count);
     if (written_ == noPosition) {
         throw rewriteTooLong(noPosition, limit_);
@@ -281,15 +308,9 @@ void liveText::put(const char* chars, std::size_t count) {
 
 void liveText::keep(std::size_t count) {
     assert(count <= old_.size() - read_);
-    // One character, the common case, without the general path's copy and
-    // scan: a ";" every few characters otherwise paid both.
+    // One character, the common case, without the general path's copy.
     if (count == 1 && written_ < room_) {
-        const char c = old_[read_];
-        if (structuralBit(c) != 0) {
-            list(c, written_);
-        }
-        text_.data()[written_++] = c;
-        ++read_;
+        text_.data()[written_++] = old_[read_++];
         return;
     }
     put(old_.data() + read_, count);

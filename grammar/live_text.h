@@ -94,8 +94,9 @@ class liveText {
     change replace(std::size_t keyLength, std::string_view value);
 
     // For a loop that writes characters itself, from end() up to roomEnd(),
-    // none of them "{", "}", ":" or ";", then tells where it stopped. A text
-    // that counts is told only how many it would have written.
+    // then tells where it stopped. A text that counts is told only how many
+    // it would have written, none of them "{", "}", ":" or ";": it lists
+    // those as they come.
     char* end() { return text_.data() + written_; }
     char* roomEnd() { return text_.data() + room_; }
     void wrote(std::size_t written, std::size_t read) {
@@ -127,8 +128,9 @@ class liveText {
     // The first c in [from, bound), or noPosition; notes nothing.
     std::size_t search(char c, std::size_t from, std::size_t bound) const;
     std::size_t searchOld(oldPlaces& places, char c, std::size_t from, std::size_t bound) const;
-    void listWritten(const char* from, std::size_t count);
-    void list(char c, std::size_t at);
+    void listWritten(const char* from, std::size_t count, std::size_t at) const;
+    void listWrittenUpToPosition() const;
+    void list(char c, std::size_t at) const;
     void grow(std::size_t needed);
     void setRoom(std::size_t room);
 
@@ -145,11 +147,13 @@ class liveText {
     // Each of "{", "}", ":", ";" (in the order of structuralBit): where it
     // stands before the start, written since, and after the position.
     mutable std::array<oldPlaces, 4> front_;
-    std::array<std::vector<std::size_t>, 4> writtenPlaces_;
+    // Listed from the start up to listedTo_.
+    mutable std::array<std::vector<std::size_t>, 4> writtenPlaces_;
+    mutable std::size_t listedTo_ = 0;
     mutable std::array<oldPlaces, 4> rest_;
     mutable textReads reads_;
     // Where "{", "}", ":" and ";" stand takes memory too, which is held to
     // about the limit's bytes.
-    std::size_t listed_ = 0;
+    mutable std::size_t listed_ = 0;
     std::size_t mostListed_;
 };

@@ -138,20 +138,9 @@ bool noComparedKeyAt(const ruleBook::comparedKeys& compared, const char* from, c
     return true;
 }
 
-// Out of the table loop, which it would otherwise slow.
-[[gnu::noinline]] char* keepListed(liveText& text, char* at, std::ptrdiff_t read) {
-    text.wrote(static_cast<std::size_t>(at - text.end()) + text.position(),
-               static_cast<std::size_t>(read));
-    // There is room for it, so the text does not move.
-    text.keep(1);
-    assert(text.end() == at + 1);
-    return text.end();
-}
-
-// guarded by bench/grammar_families_bench.cpp: BM_valuesBringingColons
 // A value that brings a "{", "}", ":" or ";" that no walk looked for and
-// missed changes no rule, but the text must list where they stand: it is
-// written through the text, out of the table loop.
+// missed changes no rule, but a text that only counts must list where they
+// stand: it is written through the text, out of the table loop.
 [[gnu::noinline]] std::size_t writeListed(liveText& text, std::size_t written, std::ptrdiff_t read,
                                           std::size_t keyLength, const tableRule& rule) {
     text.wrote(written, static_cast<std::size_t>(read));
@@ -175,7 +164,7 @@ runEnd runThroughTable(const wordTable& table, const plainTable& plain,
     const char* const end = old + text.old().size();
     std::size_t written = text.position();
     char* at = counting ? nullptr : text.end();
-    char* room = counting ? nullptr : text.roomEnd();
+    char* const room = counting ? nullptr : text.roomEnd();
     runEnd ended = runEnd::needsRules;
     while (from < end) {
         if (!counting && compared == nullptr) {
@@ -203,15 +192,6 @@ runEnd runThroughTable(const wordTable& table, const plainTable& plain,
                 keyLength = taken->key.size();
             }
         }
-        // guarded by bench/grammar_families_bench.cpp: BM_endWords
-        // Keeping it changes no rule, but the text must list where it
-        // stands; a round through the rules for each cost a text with a ";"
-        // every few characters three times the click.
-        if (!counting && taken == &step.otherwise && step.keptAndListed && at < room) {
-            at = keepListed(text, at, from - old);
-            ++from;
-            continue;
-        }
         if (!taken->alone) {
             // Kept where no key compared one by one begins with it.
             const bool kept = taken == &step.otherwise && step.keptUnlessCompared &&
@@ -231,16 +211,9 @@ runEnd runThroughTable(const wordTable& table, const plainTable& plain,
             ended = runEnd::branchClosed;
             break;
         }
-        if (taken->brings != 0) {
-            if (!counting) {
-                written = static_cast<std::size_t>(at - text.end()) + text.position();
-            }
+        brought |= taken->brings;
+        if (counting && taken->brings != 0) {
             written = writeListed(text, written, from - old, keyLength, *taken);
-            if (!counting) {
-                at = text.end();
-                room = text.roomEnd();
-            }
-            brought |= taken->brings;
             from += keyLength;
             compared = nullptr;
             continue;

@@ -270,14 +270,18 @@ void ruleBook::fillTable(const std::array<std::vector<std::size_t>, 256>& beginn
         const int depthChange = symbol == '[' ? 1 : symbol == ']' ? -1 : 0;
         const bool keptUnlessCompared =
             structuralBit(symbol) == 0 && (rules.empty() || settledKeys_[rules.back()].size() > 1);
+        // A "{", "}", ":" or ";" that no key begins with is kept as it is too,
+        // but by the rules where the text counts, which lists it as it comes.
+        const bool structuralKept =
+            rules.empty() && structuralBit(symbol) != 0 && everyKey && !text_.counts();
         step = {nullptr,
                 0,
-                {std::string_view(itself, 1), itself, 1, keptUnlessCompared && everyKey, false},
+                {std::string_view(itself, 1), itself, 1,
+                 (keptUnlessCompared && everyKey) || structuralKept, false},
                 depthChange,
                 keptUnlessCompared,
                 false,
-                false,
-                rules.empty() && structuralBit(symbol) != 0 && everyKey};
+                false};
         if (rules.empty()) {
             continue;
         }

@@ -65,9 +65,6 @@ struct tableStep {
     // the answers' rules, or `otherwise`.
     bool asksAutomaton;
     bool looksFurther; // some key of more than this character begins here
-    // A "{", "}", ":" or ";" that no key begins with: kept, the text told
-    // where it stands.
-    bool keptAndListed;
 };
 using wordTable = std::array<tableStep, 256>;
 

@@ -55,14 +55,19 @@ TEST(GrammarRewriteLimit, TextThatDoublesPerSymbolStopsAtTheLimitInsteadOfTaking
 }
 
 // Where each "{", "}", ":" and ";" of the new text stands is kept too, eight
-// bytes each: a text made of them is refused once those would take more
-// than the limit, even though the text itself is shorter.
+// bytes each, once a walk through the rules reads there: a text made of them
+// is refused once those would take more than the limit, even though the
+// text itself is shorter. Where no walk reads there, nothing is kept.
 TEST(GrammarRewriteLimit, PlacesOfStructuralCharactersAreHeldToTheLimitToo) {
+    const std::string semicolons = "ab:c;" + std::string(400'000, ';') + "ab";
+    const std::string grown = rewriteBranch(semicolons, 0);
+    EXPECT_EQ(rewriteBranchWithin(semicolons, 0, 64 * grown.size()), grown);
+    EXPECT_THROW(rewriteBranchWithin(semicolons, 0, 2 * grown.size()), std::bad_alloc);
+
     const std::string braces = "{a:" + std::string(16, '}') + ";}" + std::string(200'000, 'a');
-    const std::string grown = rewriteBranch(braces, 0);
-    ASSERT_EQ(grown.size(), braces.size() + 15 * 200'000);
-    EXPECT_EQ(rewriteBranchWithin(braces, 0, 64 * grown.size()), grown);
-    EXPECT_THROW(rewriteBranchWithin(braces, 0, 4 * grown.size()), std::bad_alloc);
+    const std::string many = rewriteBranch(braces, 0);
+    ASSERT_EQ(many.size(), braces.size() + 15 * 200'000);
+    EXPECT_EQ(rewriteBranchWithin(braces, 0, many.size()), many);
 }
 
 TEST(GrammarRewriteLimit, RefusalIsAnOutOfMemoryToCallersThatKnowNoMore) {
