@@ -21,9 +21,11 @@
 // "}", ":" or ";" that a walk through the rules looked for and did not find
 // makes those walks again, and the automaton over the keys too when a key
 // was among them: one such replacement costs up to a pass over the rules
-// and their keys. A key whose characters reach past the position being
-// rewritten is compared at each position, so a few of them cost a few
-// compares each.
+// and their keys. Keys whose walk or characters reach past the position
+// being rewritten are compared one by one at each position, and walked
+// again after each replacement: n of them cost about n compares a
+// position, so a text whose string holds many rules of its own (no rules
+// block, say) takes time in proportion to its length times those rules.
 //
 // The rewrite runs on the calling thread.
 #pragma once
