@@ -20,10 +20,18 @@ keyAutomaton::keyAutomaton(const std::vector<std::string_view>& keys, std::size_
         }
         longest_ = std::max(longest_, key.size());
         state at = root;
-        for (std::size_t i = key.size(); i-- > 0;) {
-            const auto symbol = static_cast<unsigned char>(key[i]);
-            const state next = child(at, symbol);
-            at = next != none ? next : addChild(at, symbol);
+        std::size_t i = key.size();
+        for (; i > 0; --i) {
+            const state next = child(at, static_cast<unsigned char>(key[i - 1]));
+            if (next == none) {
+                break;
+            }
+            at = next;
+        }
+        // The rest of the key is new: a chain of states, each the only
+        // child of the one before.
+        if (i > 0) {
+            at = addChain(at, key.substr(0, i));
         }
         // Of equal keys, the first one.
         if (nodes_[at].firstKey < 0) {
@@ -44,17 +52,20 @@ keyAutomaton::state keyAutomaton::child(state parent, unsigned char symbol) cons
     return none;
 }
 
-keyAutomaton::state keyAutomaton::addChild(state parent, unsigned char symbol) {
-    if (nodes_.size() >= none - 1) {
+keyAutomaton::state keyAutomaton::addChain(state parent, std::string_view backwards) {
+    if (backwards.size() >= none - 1 - nodes_.size()) {
         throw std::bad_alloc();
     }
-    const auto added = static_cast<state>(nodes_.size());
-    node made;
-    made.symbol = symbol;
-    made.nextSibling = nodes_[parent].firstChild;
-    nodes_.push_back(made);
-    nodes_[parent].firstChild = added;
-    return added;
+    const auto first = static_cast<state>(nodes_.size());
+    nodes_.resize(nodes_.size() + backwards.size());
+    nodes_[first].nextSibling = nodes_[parent].firstChild;
+    nodes_[parent].firstChild = first;
+    state at = first;
+    for (std::size_t i = backwards.size(); i-- > 0; ++at) {
+        nodes_[at].symbol = static_cast<unsigned char>(backwards[i]);
+        nodes_[at].firstChild = i > 0 ? at + 1 : none;
+    }
+    return at - 1;
 }
 
 // Where the text leads from `from` on reading `symbol`: the child, or the

@@ -60,7 +60,8 @@ class keyAutomaton {
     };
 
     state child(state parent, unsigned char symbol) const;
-    state addChild(state parent, unsigned char symbol);
+    // The states for `backwards`, read from its end, below `parent`; the last.
+    state addChain(state parent, std::string_view backwards);
     state step(state from, unsigned char symbol) const;
     void linkFailures();
     void makeDense(std::size_t denseMoves);
