@@ -11,6 +11,7 @@ keyAutomaton::keyAutomaton(const std::vector<std::string_view>& keys, std::size_
     }
     nodes_.reserve(total);
     nodes_.emplace_back();
+    nodes_[root].failure = root;
     keyEnds_.reserve(keys.size());
     for (std::size_t index = 0; index < keys.size(); ++index) {
         const std::string_view key = keys[index];
@@ -79,28 +80,61 @@ keyAutomaton::state keyAutomaton::step(state from, unsigned char symbol) const {
     return fromRoot_[symbol];
 }
 
-// Breadth first, so that a state's failure link, which is shallower, is
-// linked before it; each state's first key is then its own or that of its
-// failure link, whichever comes first.
+// A state is linked once its failure link is known and its first key
+// takes in that of the failure link. It can be linked once its parent is and
+// the state its failure link leads to is: every failure link from there on
+// is then known. Each run links one key's chain of states, in the order they
+// stand in memory, as far down as that holds, and leaves the state it stops
+// below in a queue; so does a state with more than one child. What a child
+// of a queued state waits for is a child of a state linked, and so queued,
+// before it: once a state comes out of the queue, each of its children can
+// be linked.
 void keyAutomaton::linkFailures() {
     fromRoot_.fill(root);
-    breadthOrder_.reserve(nodes_.size());
     for (state c = nodes_[root].firstChild; c != none; c = nodes_[c].nextSibling) {
         fromRoot_[nodes_[c].symbol] = c;
-        breadthOrder_.push_back(c);
     }
-    for (std::size_t next = 0; next < breadthOrder_.size(); ++next) {
-        const state parent = breadthOrder_[next];
-        const int inherited = nodes_[nodes_[parent].failure].firstKey;
-        int& own = nodes_[parent].firstKey;
-        if (inherited >= 0 && (own < 0 || inherited < own)) {
-            own = inherited;
-        }
+    linkOrder_.reserve(nodes_.size() - 1);
+    std::vector<state> waiting = {root};
+    for (std::size_t next = 0; next < waiting.size(); ++next) {
+        const state parent = waiting[next];
         for (state c = nodes_[parent].firstChild; c != none; c = nodes_[c].nextSibling) {
-            nodes_[c].failure = step(nodes_[parent].failure, nodes_[c].symbol);
-            assert(nodes_[c].failure != c);
-            breadthOrder_.push_back(c);
+            if (!linked(c)) {
+                linkDown(parent, c, waiting);
+                assert(linked(c));
+            }
         }
+    }
+    assert(linkOrder_.size() == nodes_.size() - 1);
+}
+
+// Links `at`, a child of `above`, and on down through each state's only
+// child.
+void keyAutomaton::linkDown(state above, state at, std::vector<state>& waiting) {
+    for (;;) {
+        const state failure = above == root ? root : step(nodes_[above].failure, nodes_[at].symbol);
+        if (!linked(failure)) {
+            waiting.push_back(above);
+            return;
+        }
+        assert(failure != at);
+        node& linking = nodes_[at];
+        linking.failure = failure;
+        const int inherited = nodes_[failure].firstKey;
+        if (inherited >= 0 && (linking.firstKey < 0 || inherited < linking.firstKey)) {
+            linking.firstKey = inherited;
+        }
+        linkOrder_.push_back(at);
+        const state below = linking.firstChild;
+        if (below == none) {
+            return;
+        }
+        if (nodes_[below].nextSibling != none) {
+            waiting.push_back(at);
+            return;
+        }
+        above = at;
+        at = below;
     }
 }
 
@@ -144,7 +178,7 @@ void keyAutomaton::makeDense(std::size_t denseMoves) {
     moves_.assign(nodes_.size() * width, rowOf(root));
     moves_[0] = static_cast<state>(nodes_[root].firstKey);
     linkChildren(root);
-    for (state s : breadthOrder_) {
+    for (state s : linkOrder_) {
         std::copy_n(moves_.data() + rowOf(nodes_[s].failure), width, moves_.data() + rowOf(s));
         moves_[rowOf(s)] = static_cast<state>(nodes_[s].firstKey);
         linkChildren(s);
@@ -212,8 +246,8 @@ std::vector<bool> keyAutomaton::keysIn(const std::vector<std::string_view>& text
             reached[s] = true;
         }
     }
-    for (std::size_t i = breadthOrder_.size(); i-- > 0;) {
-        const state s = breadthOrder_[i];
+    for (std::size_t i = linkOrder_.size(); i-- > 0;) {
+        const state s = linkOrder_[i];
         if (reached[s]) {
             reached[nodes_[s].failure] = true;
         }

@@ -54,8 +54,8 @@ class keyAutomaton {
     struct node {
         state firstChild = none;
         state nextSibling = none;
-        state failure = root;
-        int firstKey = -1; // of those that begin where this state is reached
+        state failure = none; // until it is linked
+        int firstKey = -1;    // of those that begin where this state is reached
         unsigned char symbol = 0;
     };
 
@@ -64,13 +64,15 @@ class keyAutomaton {
     state addChain(state parent, std::string_view backwards);
     state step(state from, unsigned char symbol) const;
     void linkFailures();
+    void linkDown(state above, state at, std::vector<state>& waiting);
+    bool linked(state s) const { return nodes_[s].failure != none; }
     void makeDense(std::size_t denseMoves);
     void denseFirstKeys(std::string_view text, std::size_t from, std::size_t to, std::size_t end,
                         int* answers) const;
 
     std::vector<node> nodes_;
-    std::vector<state> keyEnds_;      // per key; `none` for an empty one
-    std::vector<state> breadthOrder_; // every state after its failure link
+    std::vector<state> keyEnds_;   // per key; `none` for an empty one
+    std::vector<state> linkOrder_; // every state but the root, after its failure link
     std::array<state, 256> fromRoot_{};
     std::size_t longest_ = 0;
     // The dense form, when it fits: a row for each state, beginning where
