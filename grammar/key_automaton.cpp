@@ -13,6 +13,7 @@ keyAutomaton::keyAutomaton(const std::vector<std::string_view>& keys, std::size_
     nodes_.emplace_back();
     nodes_[root].failure = root;
     keyEnds_.reserve(keys.size());
+    std::size_t mostChildren = 0; // of a state past the root
     for (std::size_t index = 0; index < keys.size(); ++index) {
         const std::string_view key = keys[index];
         if (key.empty()) {
@@ -32,7 +33,11 @@ keyAutomaton::keyAutomaton(const std::vector<std::string_view>& keys, std::size_
         // The rest of the key is new: a chain of states, each the only
         // child of the one before.
         if (i > 0) {
-            at = addChain(at, key.substr(0, i));
+            const state parent = at;
+            at = addChain(parent, key.substr(0, i));
+            if (parent != root) {
+                mostChildren = std::max(mostChildren, childCount(parent));
+            }
         }
         // Of equal keys, the first one.
         if (nodes_[at].firstKey < 0) {
@@ -41,7 +46,7 @@ keyAutomaton::keyAutomaton(const std::vector<std::string_view>& keys, std::size_
         keyEnds_.push_back(at);
     }
     linkFailures();
-    makeDense(denseMoves);
+    makeDense(denseMoves, mostChildren);
 }
 
 keyAutomaton::state keyAutomaton::child(state parent, unsigned char symbol) const {
@@ -51,6 +56,14 @@ keyAutomaton::state keyAutomaton::child(state parent, unsigned char symbol) cons
         }
     }
     return none;
+}
+
+std::size_t keyAutomaton::childCount(state parent) const {
+    std::size_t count = 0;
+    for (state c = nodes_[parent].firstChild; c != none; c = nodes_[c].nextSibling) {
+        ++count;
+    }
+    return count;
 }
 
 keyAutomaton::state keyAutomaton::addChain(state parent, std::string_view backwards) {
@@ -147,20 +160,15 @@ void keyAutomaton::linkDown(state above, state at, std::vector<state>& waiting) 
 // A state leads where its failure link does, but through its own children;
 // its row holds its first key, then the row each class of character leads
 // to, by where that row begins.
-void keyAutomaton::makeDense(std::size_t denseMoves) {
+void keyAutomaton::makeDense(std::size_t denseMoves, std::size_t mostChildren) {
     constexpr std::size_t manyChildren = 8;
+    // A row holds at least as many classes as a state has children.
+    if (mostChildren < manyChildren || nodes_.size() > denseMoves / (2 + mostChildren)) {
+        return;
+    }
     std::array<bool, 256> held{};
-    std::size_t mostChildren = 0;
     for (std::size_t s = 1; s < nodes_.size(); ++s) {
         held[nodes_[s].symbol] = true;
-        std::size_t children = 0;
-        for (state c = nodes_[s].firstChild; c != none; c = nodes_[c].nextSibling) {
-            ++children;
-        }
-        mostChildren = std::max(mostChildren, children);
-    }
-    if (mostChildren < manyChildren) {
-        return;
     }
     std::size_t width = 2; // the first key and class 0
     for (std::size_t c = 0; c < held.size(); ++c) {

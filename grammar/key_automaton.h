@@ -66,7 +66,8 @@ class keyAutomaton {
     void linkFailures();
     void linkDown(state above, state at, std::vector<state>& waiting);
     bool linked(state s) const { return nodes_[s].failure != none; }
-    void makeDense(std::size_t denseMoves);
+    std::size_t childCount(state parent) const;
+    void makeDense(std::size_t denseMoves, std::size_t mostChildren);
     void denseFirstKeys(std::string_view text, std::size_t from, std::size_t to, std::size_t end,
                         int* answers) const;
 
