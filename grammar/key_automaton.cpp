@@ -71,15 +71,13 @@ keyAutomaton::state keyAutomaton::addChain(state parent, std::string_view backwa
         throw std::bad_alloc();
     }
     const auto first = static_cast<state>(nodes_.size());
-    nodes_.resize(nodes_.size() + backwards.size());
-    nodes_[first].nextSibling = nodes_[parent].firstChild;
+    nodes_.emplace_back(first + 1, nodes_[parent].firstChild, backwards.back());
     nodes_[parent].firstChild = first;
-    state at = first;
-    for (std::size_t i = backwards.size(); i-- > 0; ++at) {
-        nodes_[at].symbol = static_cast<unsigned char>(backwards[i]);
-        nodes_[at].firstChild = i > 0 ? at + 1 : none;
+    for (std::size_t i = backwards.size() - 1; i-- > 0;) {
+        nodes_.emplace_back(static_cast<state>(nodes_.size() + 1), none, backwards[i]);
     }
-    return at - 1;
+    nodes_.back().firstChild = none;
+    return static_cast<state>(nodes_.size() - 1);
 }
 
 // Where the text leads from `from` on reading `symbol`: the child, or the

@@ -52,6 +52,9 @@ class keyAutomaton {
     static constexpr state none = UINT32_MAX;
 
     struct node {
+        node() = default;
+        node(state child, state sibling, char of)
+            : firstChild(child), nextSibling(sibling), symbol(static_cast<unsigned char>(of)) {}
         state firstChild = none;
         state nextSibling = none;
         state failure = none; // until it is linked
