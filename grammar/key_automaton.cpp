@@ -97,9 +97,9 @@ keyAutomaton::state keyAutomaton::step(state from, unsigned char symbol) const {
 // is then known. Each run links one key's chain of states, in the order they
 // stand in memory, as far down as that holds, and leaves the state it stops
 // below in a queue; so does a state with more than one child. What a child
-// of a queued state waits for is a child of a state linked, and so queued,
-// before it: once a state comes out of the queue, each of its children can
-// be linked.
+// of a queued state waits for is a child of a state linked before it, whose
+// run went on to that child or left it in the queue ahead: once a state
+// comes out of the queue, each of its children can be linked.
 void keyAutomaton::linkFailures() {
     fromRoot_.fill(root);
     for (state c = nodes_[root].firstChild; c != none; c = nodes_[c].nextSibling) {

@@ -11,10 +11,10 @@
 //     keys.firstKeyAt("xab", 1);   // 0: "a", first of the keys there
 //
 // Empty keys never match. Memory grows with the total length of the keys,
-// about 24 bytes a character, and up to 8 MiB more for where each state
-// leads on each character (kept where it fits and saves time);
-// more than 2^32 - 2 characters throw std::bad_alloc, as does any
-// allocation that fails.
+// about 24 bytes a character (up to 28 while it is built), and up to 8 MiB
+// more for where each state leads on each character (kept where it fits
+// and saves time); more than 2^32 - 2 characters throw std::bad_alloc, as
+// does any allocation that fails.
 #pragma once
 
 #include <array>
