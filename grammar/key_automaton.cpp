@@ -71,12 +71,12 @@ keyAutomaton::state keyAutomaton::addChain(state parent, std::string_view backwa
         throw std::bad_alloc();
     }
     const auto first = static_cast<state>(nodes_.size());
-    nodes_.emplace_back(first + 1, nodes_[parent].firstChild, backwards.back());
-    nodes_[parent].firstChild = first;
-    for (std::size_t i = backwards.size() - 1; i-- > 0;) {
-        nodes_.emplace_back(static_cast<state>(nodes_.size() + 1), none, backwards[i]);
+    for (std::size_t i = backwards.size(); i-- > 0;) {
+        const state below = i > 0 ? static_cast<state>(nodes_.size() + 1) : none;
+        nodes_.emplace_back(below, none, backwards[i]);
     }
-    nodes_.back().firstChild = none;
+    nodes_[first].nextSibling = nodes_[parent].firstChild;
+    nodes_[parent].firstChild = first;
     return static_cast<state>(nodes_.size() - 1);
 }
 
