@@ -11,7 +11,9 @@ keyAutomaton::keyAutomaton(const std::vector<std::string_view>& keys, std::size_
     }
     nodes_.reserve(total);
     nodes_.emplace_back();
+    nodes_[root].failure = root;
     keyEnds_.reserve(keys.size());
+    std::size_t mostChildren = 0; // of a state past the root
     for (std::size_t index = 0; index < keys.size(); ++index) {
         const std::string_view key = keys[index];
         if (key.empty()) {
@@ -20,10 +22,22 @@ keyAutomaton::keyAutomaton(const std::vector<std::string_view>& keys, std::size_
         }
         longest_ = std::max(longest_, key.size());
         state at = root;
-        for (std::size_t i = key.size(); i-- > 0;) {
-            const auto symbol = static_cast<unsigned char>(key[i]);
-            const state next = child(at, symbol);
-            at = next != none ? next : addChild(at, symbol);
+        std::size_t i = key.size();
+        for (; i > 0; --i) {
+            const state next = child(at, static_cast<unsigned char>(key[i - 1]));
+            if (next == none) {
+                break;
+            }
+            at = next;
+        }
+        // The rest of the key is new: a chain of states, each the only
+        // child of the one before.
+        if (i > 0) {
+            const state parent = at;
+            at = addChain(parent, key.substr(0, i));
+            if (parent != root) {
+                mostChildren = std::max(mostChildren, childCount(parent));
+            }
         }
         // Of equal keys, the first one.
         if (nodes_[at].firstKey < 0) {
@@ -32,7 +46,7 @@ keyAutomaton::keyAutomaton(const std::vector<std::string_view>& keys, std::size_
         keyEnds_.push_back(at);
     }
     linkFailures();
-    makeDense(denseMoves);
+    makeDense(denseMoves, mostChildren);
 }
 
 keyAutomaton::state keyAutomaton::child(state parent, unsigned char symbol) const {
@@ -44,17 +58,26 @@ keyAutomaton::state keyAutomaton::child(state parent, unsigned char symbol) cons
     return none;
 }
 
-keyAutomaton::state keyAutomaton::addChild(state parent, unsigned char symbol) {
-    if (nodes_.size() >= none - 1) {
+std::size_t keyAutomaton::childCount(state parent) const {
+    std::size_t count = 0;
+    for (state c = nodes_[parent].firstChild; c != none; c = nodes_[c].nextSibling) {
+        ++count;
+    }
+    return count;
+}
+
+keyAutomaton::state keyAutomaton::addChain(state parent, std::string_view backwards) {
+    if (backwards.size() >= none - 1 - nodes_.size()) {
         throw std::bad_alloc();
     }
-    const auto added = static_cast<state>(nodes_.size());
-    node made;
-    made.symbol = symbol;
-    made.nextSibling = nodes_[parent].firstChild;
-    nodes_.push_back(made);
-    nodes_[parent].firstChild = added;
-    return added;
+    const auto first = static_cast<state>(nodes_.size());
+    for (std::size_t i = backwards.size(); i-- > 0;) {
+        const state below = i > 0 ? static_cast<state>(nodes_.size() + 1) : none;
+        nodes_.emplace_back(below, none, backwards[i]);
+    }
+    nodes_[first].nextSibling = nodes_[parent].firstChild;
+    nodes_[parent].firstChild = first;
+    return static_cast<state>(nodes_.size() - 1);
 }
 
 // Where the text leads from `from` on reading `symbol`: the child, or the
@@ -68,28 +91,61 @@ keyAutomaton::state keyAutomaton::step(state from, unsigned char symbol) const {
     return fromRoot_[symbol];
 }
 
-// Breadth first, so that a state's failure link, which is shallower, is
-// linked before it; each state's first key is then its own or that of its
-// failure link, whichever comes first.
+// A state is linked once its failure link is known and its first key
+// takes in that of the failure link. It can be linked once its parent is and
+// the state its failure link leads to is: every failure link from there on
+// is then known. Each run links one key's chain of states, in the order they
+// stand in memory, as far down as that holds, and leaves the state it stops
+// below in a queue; so does a state with more than one child. What a child
+// of a queued state waits for is a child of a state linked before it, whose
+// run went on to that child or left it in the queue ahead: once a state
+// comes out of the queue, each of its children can be linked.
 void keyAutomaton::linkFailures() {
     fromRoot_.fill(root);
-    breadthOrder_.reserve(nodes_.size());
     for (state c = nodes_[root].firstChild; c != none; c = nodes_[c].nextSibling) {
         fromRoot_[nodes_[c].symbol] = c;
-        breadthOrder_.push_back(c);
     }
-    for (std::size_t next = 0; next < breadthOrder_.size(); ++next) {
-        const state parent = breadthOrder_[next];
-        const int inherited = nodes_[nodes_[parent].failure].firstKey;
-        int& own = nodes_[parent].firstKey;
-        if (inherited >= 0 && (own < 0 || inherited < own)) {
-            own = inherited;
-        }
+    linkOrder_.reserve(nodes_.size() - 1);
+    std::vector<state> waiting = {root};
+    for (std::size_t next = 0; next < waiting.size(); ++next) {
+        const state parent = waiting[next];
         for (state c = nodes_[parent].firstChild; c != none; c = nodes_[c].nextSibling) {
-            nodes_[c].failure = step(nodes_[parent].failure, nodes_[c].symbol);
-            assert(nodes_[c].failure != c);
-            breadthOrder_.push_back(c);
+            if (!linked(c)) {
+                linkDown(parent, c, waiting);
+                assert(linked(c));
+            }
         }
+    }
+    assert(linkOrder_.size() == nodes_.size() - 1);
+}
+
+// Links `at`, a child of `above`, and on down through each state's only
+// child.
+void keyAutomaton::linkDown(state above, state at, std::vector<state>& waiting) {
+    for (;;) {
+        const state failure = above == root ? root : step(nodes_[above].failure, nodes_[at].symbol);
+        if (!linked(failure)) {
+            waiting.push_back(above);
+            return;
+        }
+        assert(failure != at);
+        node& linking = nodes_[at];
+        linking.failure = failure;
+        const int inherited = nodes_[failure].firstKey;
+        if (inherited >= 0 && (linking.firstKey < 0 || inherited < linking.firstKey)) {
+            linking.firstKey = inherited;
+        }
+        linkOrder_.push_back(at);
+        const state below = linking.firstChild;
+        if (below == none) {
+            return;
+        }
+        if (nodes_[below].nextSibling != none) {
+            waiting.push_back(at);
+            return;
+        }
+        above = at;
+        at = below;
     }
 }
 
@@ -102,20 +158,15 @@ void keyAutomaton::linkFailures() {
 // A state leads where its failure link does, but through its own children;
 // its row holds its first key, then the row each class of character leads
 // to, by where that row begins.
-void keyAutomaton::makeDense(std::size_t denseMoves) {
+void keyAutomaton::makeDense(std::size_t denseMoves, std::size_t mostChildren) {
     constexpr std::size_t manyChildren = 8;
+    // A row holds at least as many classes as a state has children.
+    if (mostChildren < manyChildren || nodes_.size() > denseMoves / (2 + mostChildren)) {
+        return;
+    }
     std::array<bool, 256> held{};
-    std::size_t mostChildren = 0;
     for (std::size_t s = 1; s < nodes_.size(); ++s) {
         held[nodes_[s].symbol] = true;
-        std::size_t children = 0;
-        for (state c = nodes_[s].firstChild; c != none; c = nodes_[c].nextSibling) {
-            ++children;
-        }
-        mostChildren = std::max(mostChildren, children);
-    }
-    if (mostChildren < manyChildren) {
-        return;
     }
     std::size_t width = 2; // the first key and class 0
     for (std::size_t c = 0; c < held.size(); ++c) {
@@ -133,7 +184,7 @@ void keyAutomaton::makeDense(std::size_t denseMoves) {
     moves_.assign(nodes_.size() * width, rowOf(root));
     moves_[0] = static_cast<state>(nodes_[root].firstKey);
     linkChildren(root);
-    for (state s : breadthOrder_) {
+    for (state s : linkOrder_) {
         std::copy_n(moves_.data() + rowOf(nodes_[s].failure), width, moves_.data() + rowOf(s));
         moves_[rowOf(s)] = static_cast<state>(nodes_[s].firstKey);
         linkChildren(s);
@@ -201,8 +252,8 @@ std::vector<bool> keyAutomaton::keysIn(const std::vector<std::string_view>& text
             reached[s] = true;
         }
     }
-    for (std::size_t i = breadthOrder_.size(); i-- > 0;) {
-        const state s = breadthOrder_[i];
+    for (std::size_t i = linkOrder_.size(); i-- > 0;) {
+        const state s = linkOrder_[i];
         if (reached[s]) {
             reached[nodes_[s].failure] = true;
         }

@@ -11,10 +11,10 @@
 //     keys.firstKeyAt("xab", 1);   // 0: "a", first of the keys there
 //
 // Empty keys never match. Memory grows with the total length of the keys,
-// about 24 bytes a character, and up to 8 MiB more for where each state
-// leads on each character (kept where it fits and saves time);
-// more than 2^32 - 2 characters throw std::bad_alloc, as does any
-// allocation that fails.
+// about 24 bytes a character (up to 28 while it is built), and up to 8 MiB
+// more for where each state leads on each character (kept where it fits
+// and saves time); more than 2^32 - 2 characters throw std::bad_alloc, as
+// does any allocation that fails.
 #pragma once
 
 #include <array>
@@ -52,24 +52,31 @@ class keyAutomaton {
     static constexpr state none = UINT32_MAX;
 
     struct node {
+        node() = default;
+        node(state child, state sibling, char of)
+            : firstChild(child), nextSibling(sibling), symbol(static_cast<unsigned char>(of)) {}
         state firstChild = none;
         state nextSibling = none;
-        state failure = root;
-        int firstKey = -1; // of those that begin where this state is reached
+        state failure = none; // until it is linked
+        int firstKey = -1;    // of those that begin where this state is reached
         unsigned char symbol = 0;
     };
 
     state child(state parent, unsigned char symbol) const;
-    state addChild(state parent, unsigned char symbol);
+    // The states for `backwards`, read from its end, below `parent`; the last.
+    state addChain(state parent, std::string_view backwards);
     state step(state from, unsigned char symbol) const;
     void linkFailures();
-    void makeDense(std::size_t denseMoves);
+    void linkDown(state above, state at, std::vector<state>& waiting);
+    bool linked(state s) const { return nodes_[s].failure != none; }
+    std::size_t childCount(state parent) const;
+    void makeDense(std::size_t denseMoves, std::size_t mostChildren);
     void denseFirstKeys(std::string_view text, std::size_t from, std::size_t to, std::size_t end,
                         int* answers) const;
 
     std::vector<node> nodes_;
-    std::vector<state> keyEnds_;      // per key; `none` for an empty one
-    std::vector<state> breadthOrder_; // every state after its failure link
+    std::vector<state> keyEnds_;   // per key; `none` for an empty one
+    std::vector<state> linkOrder_; // every state but the root, after its failure link
     std::array<state, 256> fromRoot_{};
     std::size_t longest_ = 0;
     // The dense form, when it fits: a row for each state, beginning where

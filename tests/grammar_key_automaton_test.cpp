@@ -107,6 +107,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "a\xff\x80"
                  "a\x80"},
         keysCase{"no_key_in_the_text", {"xy", "yx"}, "aaaa"},
+        // Each key's chain is linked as far as the states its failure links
+        // lead to are: "cba" waits for "cb", which waits for "c".
+        keysCase{
+            "failure_links_linked_after_the_chains_that_lead_there", {"c", "cb", "cba"}, "cbacbc"},
         // Matches across the edges of stretches.
         keysCase{"keys_across_stretches",
                  {"ba" + std::string(40, 'a'), "aab", "b"},
@@ -114,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
     printedRowName{});
 
 // Many keys over a small alphabet, so that states share long failure chains
-// and the first key of a state often comes from one of its fallbacks.
+// and the first key of a state often comes from one of its failure links.
 TEST(GrammarFirstKeysOfRandomKeys, AreThoseFoundByComparing) {
     randomText random(7);
     for (int round = 0; round < 3000; ++round) {
@@ -165,6 +169,25 @@ TEST(GrammarFirstKeysOfLongRandomKeys, AreThoseFoundByComparing) {
             text += key.substr(from) + random.pick(alphabet, 0, 3);
         }
         expectFirstKeys(keys, text);
+    }
+}
+
+// Keys cut from one string, so that the failure links of one key's chain
+// lead into the middle of others', often of keys written after it.
+TEST(GrammarFirstKeysOfKeysCutFromOneString, AreThoseFoundByComparing) {
+    randomText random(19);
+    for (int round = 0; round < 300; ++round) {
+        const std::string whole = random.pick(round % 2 == 0 ? "ab" : "abc", 20, 120);
+        const auto piece = [&](int longest) {
+            const int from = random.number(0, static_cast<int>(whole.size()) - 1);
+            return whole.substr(static_cast<std::size_t>(from),
+                                static_cast<std::size_t>(random.number(1, longest)));
+        };
+        std::vector<std::string> keys;
+        for (int count = random.number(1, 30); count > 0; --count) {
+            keys.push_back(piece(60));
+        }
+        expectFirstKeys(keys, piece(120) + random.pick("abc", 0, 4) + piece(120));
     }
 }
 
