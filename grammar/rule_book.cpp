@@ -7,10 +7,14 @@ namespace {
 
 constexpr int noKey = -1;
 constexpr int askAutomaton = -2;
-// The automaton answers for a stretch of this many positions at a time, or
-// as many as the longest key has, so that each character is read about
-// twice at most.
-constexpr std::size_t windowLength = 16384;
+// guarded by bench/grammar_families_bench.cpp: BM_bushWithEndWord
+// The automaton answers for a stretch of positions at a time, as many as the
+// longest key has at least, so that each character is read about twice at
+// most. The stretch begins short after the table is built, which a text
+// with a rule read past the block does every few thousand characters, and
+// doubles up to the longest.
+constexpr std::size_t shortestWindow = 256;
+constexpr std::size_t longestWindow = 16384;
 
 unsigned pairOf(char first, char second) {
     return static_cast<unsigned>(static_cast<unsigned char>(first)) << 8 |
@@ -355,7 +359,9 @@ int ruleBook::automatonAt() {
         automaton_.emplace(keys);
     }
     if (at < windowFrom_ || at - windowFrom_ >= window_.size()) {
-        const std::size_t length = std::max(windowLength, automaton_->longestKey());
+        windowLength_ =
+            window_.empty() ? shortestWindow : std::min(2 * windowLength_, longestWindow);
+        const std::size_t length = std::max(windowLength_, automaton_->longestKey());
         windowFrom_ = at;
         automaton_->firstKeysIn(old, at, at + std::min(length, old.size() - at), window_);
     }

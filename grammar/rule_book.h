@@ -200,4 +200,5 @@ class ruleBook {
     // The automaton's answers for a stretch of the old text.
     std::vector<int> window_;
     std::size_t windowFrom_ = 0;
+    std::size_t windowLength_ = 0;
 };
