@@ -52,24 +52,32 @@ ruleBook::ruleBook(const liveText& text, int count)
     assert(count > 0);
 }
 
+// The step after the last of `steps` (or the first), with what its walk
+// read on top of what the walks before it read.
+template <template <class> class walk>
+ruleBook::walked ruleBook::nextStep(const std::vector<walked>& steps) const {
+    text_.takeReads();
+    walked next{};
+    if (steps.empty()) {
+        next.place = walk<liveText>(text_).place();
+    } else {
+        walk<liveText> going(text_, steps.back().place);
+        next.ended = !going.advance();
+        next.place = going.place();
+        next.reads = steps.back().reads;
+        // Past a wrap the walk gives again the steps it gave after rule 0.
+        next.last = next.ended || going.wrapped();
+    }
+    next.reads.add(text_.takeReads());
+    return next;
+}
+
 const ruleBook::walked* ruleBook::keyStep(std::size_t index) {
     while (keys_.size() <= index) {
         if (!keys_.empty() && keys_.back().last) {
             return nullptr;
         }
-        text_.takeReads();
-        walked next{};
-        if (keys_.empty()) {
-            next.place = keyWalk<liveText>(text_).place();
-        } else {
-            keyWalk<liveText> walk(text_, keys_.back().place);
-            next.ended = !walk.advance();
-            next.place = walk.place();
-            next.reads = keys_.back().reads;
-            // Past a wrap the walk gives again the keys it gave after rule 0.
-            next.last = next.ended || walk.wrapped();
-        }
-        next.reads.add(text_.takeReads());
+        walked next = nextStep<keyWalk>(keys_);
         next.last = next.last || keys_.size() + 1 >= count_;
         keys_.push_back(next);
     }
@@ -81,18 +89,7 @@ std::optional<ruleBook::walked> ruleBook::valueStep(std::size_t index) {
         if (!values_.empty() && values_.back().ended) {
             return values_.back();
         }
-        text_.takeReads();
-        walked next{};
-        if (values_.empty()) {
-            next.place = valueWalk<liveText>(text_).place();
-        } else {
-            valueWalk<liveText> walk(text_, values_.back().place);
-            next.ended = !walk.advance();
-            next.place = walk.place();
-            next.reads = values_.back().reads;
-        }
-        next.reads.add(text_.takeReads());
-        values_.push_back(next);
+        values_.push_back(nextStep<valueWalk>(values_));
     }
     return values_[index];
 }
@@ -193,7 +190,7 @@ void ruleBook::buildTable(bool everyKey) {
     tableValues_.assign(settledKeys_.size(), {});
     // Every walk the table's values need, so that what they missed is known.
     if (certain > 0) {
-        valueStep(std::min(certain, settledKeys_.size()) - 1);
+        valueStep(certain - 1);
     }
     missedByWalks_ = 0;
     for (const std::vector<walked>* steps : {&keys_, &values_}) {

@@ -46,8 +46,8 @@ struct tableRule {
     std::size_t length;
     bool alone; // false: the rules must see to it
     bool replaces;
-    // The structuralBit of each character the value brings, which no walk
-    // looked for and missed: the text must list where they stand.
+    // The structuralBit of each character the value brings, none of which a
+    // walk looked for and missed: the run tells the rules.
     unsigned brings = 0;
 };
 
@@ -146,6 +146,7 @@ class ruleBook {
 
     // The walk up to rule `index`; nothing past the last rule of its own.
     // Valid until the next step is walked.
+    template <template <class> class walk> walked nextStep(const std::vector<walked>& steps) const;
     const walked* keyStep(std::size_t index);
     std::optional<walked> valueStep(std::size_t index);
     // Whether a step's walk, and also its characters, read nothing at or
