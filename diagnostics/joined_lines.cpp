@@ -7,7 +7,7 @@
 
 joinedLines::joinedLines(std::string_view contents) : contents(contents) {
     joined.reserve(contents.size());
-    forEachProgramLine(contents, [&](std::string_view line) { joined += line; });
+    joinProgramLines(contents, joined);
 }
 
 std::vector<fileSpot> joinedLines::spotsOf(const std::vector<std::size_t>& ascending) const {
