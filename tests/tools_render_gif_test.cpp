@@ -61,6 +61,16 @@ palettePicture pngOf(const std::string& file, const std::vector<std::string>& op
     return readIndexedPng(out).picture;
 }
 
+// The GIF's frames are those pictures, one for one.
+void expectFramesAre(const decodedGif& decoded, const std::vector<palettePicture>& expected) {
+    ASSERT_EQ(decoded.frames.size(), expected.size());
+    for (std::size_t step = 0; step < expected.size(); ++step) {
+        SCOPED_TRACE(step);
+        EXPECT_TRUE(decoded.frames[step] == expected[step])
+            << pictureDifferences(decoded.frames[step], expected[step]);
+    }
+}
+
 TEST(ToolsRenderGif, EveryStepIsAFrameWithTheIndicesOfItsPng) {
     temporaryDirectory directory;
     const std::string file = directory.write("plant.txt", "{a:a[+a]a;}a[-ao]a");
@@ -84,12 +94,10 @@ TEST(ToolsRenderGif, EveryStepIsAFrameWithTheIndicesOfItsPng) {
               png),
         pngOf(file, steps, png),
     };
-    ASSERT_EQ(decoded.frames.size(), expected.size());
+    expectFramesAre(decoded, expected);
+    ASSERT_EQ(decoded.delays.size(), expected.size());
     for (std::size_t step = 0; step < expected.size(); ++step) {
-        SCOPED_TRACE(step);
-        EXPECT_TRUE(decoded.frames[step] == expected[step])
-            << pictureDifferences(decoded.frames[step], expected[step]);
-        EXPECT_EQ(decoded.delays[step], 25);
+        EXPECT_EQ(decoded.delays[step], 25) << "frame " << step;
     }
     EXPECT_GT(expected[3].countOf(3), 0) << "the click's frame shows the pointer circle";
     EXPECT_FALSE(expected[2] == expected[3]) << "the click grew the plant";
@@ -125,12 +133,7 @@ TEST(ToolsRenderGif, AGrowthAfterAClickHasItsFramesAfterTheClicksFrame) {
         pngOf(file, grown, png),
         pngOf(file, last, png),
     };
-    ASSERT_EQ(decoded.frames.size(), expected.size());
-    for (std::size_t step = 0; step < expected.size(); ++step) {
-        SCOPED_TRACE(step);
-        EXPECT_TRUE(decoded.frames[step] == expected[step])
-            << pictureDifferences(decoded.frames[step], expected[step]);
-    }
+    expectFramesAre(decoded, expected);
     EXPECT_FALSE(pngOf(file, {"--grow", "1"}, png) ==
                  pngOf(file, {"--grow", "1", "--click", "262,470"}, png))
         << "the click grew the plant";
