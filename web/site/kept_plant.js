@@ -58,13 +58,18 @@ export async function keepPlant({ source, recipe, name }) {
   try {
     await withStore("readwrite", (plants) => {
       plants.put({ source, recipe, name, kept: Date.now() }, tab);
-      // Plants of tabs long closed go, oldest first. The keys come after
-      // the plants, so both are there when they do.
-      const all = plants.getAll();
-      const keys = plants.getAllKeys();
-      keys.onsuccess = () => {
-        const byAge = keys.result.map((key, i) => [key, all.result[i].kept]).sort((a, b) => b[1] - a[1]);
-        for (const [key] of byAge.slice(mostTabs)) if (key !== tab) plants.delete(key);
+      // Plants of tabs long closed go, oldest first: read only when there
+      // are more than are kept, since every step of a long plant comes here.
+      // The keys come after the plants, so both are there when they do.
+      const counted = plants.count();
+      counted.onsuccess = () => {
+        if (counted.result <= mostTabs) return;
+        const all = plants.getAll();
+        const keys = plants.getAllKeys();
+        keys.onsuccess = () => {
+          const byAge = keys.result.map((key, i) => [key, all.result[i].kept]).sort((a, b) => b[1] - a[1]);
+          for (const [key] of byAge.slice(mostTabs)) if (key !== tab) plants.delete(key);
+        };
       };
     });
     return true;

@@ -176,8 +176,9 @@ function growthAnimation() {
       steps.push({ grow });
       frameCount += Math.min(grow, mostFrames);
     } else if (key === "clicks") {
-      for (const pair of value.split(";").filter(Boolean)) steps.push({ click: pair.split(",").map(Number) });
-      frameCount += value.split(";").filter(Boolean).length;
+      const pairs = value.split(";").filter(Boolean);
+      for (const pair of pairs) steps.push({ click: pair.split(",").map(Number) });
+      frameCount += pairs.length;
     }
   }
   frameCount = Math.min(mostFrames, frameCount);
@@ -208,10 +209,11 @@ function growthAnimation() {
         wasm._sprout_move(replay, x, y);
         wasm._sprout_press(replay);
         full = !add(wasm._sprout_picture(replay));
-      }
-      for (let generation = 0; !full && generation < (step.grow ?? 0); ++generation) {
-        if (wasm._sprout_grow_all(replay) !== 1) break;
-        full = !add(wasm._sprout_picture_without_pointer(replay));
+      } else {
+        for (let generation = 0; !full && generation < step.grow; ++generation) {
+          if (wasm._sprout_grow_all(replay) !== 1) break;
+          full = !add(wasm._sprout_picture_without_pointer(replay));
+        }
       }
       if (full) break;
     }
