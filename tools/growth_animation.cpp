@@ -31,13 +31,13 @@ bool writeGrowthAnimation(std::string& line, const renderOptions& options, std::
     };
     frame.drawWithoutPointer(line);
     addFrame();
-    for (const renderRound& round : options.rounds) {
+    for (const growthRound& round : options.rounds) {
         growWholeString(line, round.grow, "sprout-render", complaints,
                         [&](const std::string& grown) {
                             frame.drawWithoutPointer(grown);
                             addFrame();
                         });
-        for (const pointerSpot& spot : round.clicks) {
+        for (const canvasSpot& spot : round.clicks) {
             clickAt(line, spot.x, spot.y, frame, "sprout-render", complaints);
             frame.drawWithPointer(line, spot.x, spot.y);
             addFrame();

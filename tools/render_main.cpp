@@ -37,7 +37,7 @@ bool loadProgram(const std::string& path, std::string& line) {
 }
 
 void drawFinalPicture(offscreenFrame& frame, const std::string& line,
-                      const std::optional<pointerSpot>& pointer) {
+                      const std::optional<canvasSpot>& pointer) {
     if (pointer) {
         frame.drawWithPointer(line, pointer->x, pointer->y);
     } else {
@@ -52,9 +52,9 @@ bool writePicture(const renderOptions& options, std::string& line, std::string& 
         return writeGrowthAnimation(line, options, std::cerr, reason);
     }
     offscreenFrame frame;
-    for (const renderRound& round : options.rounds) {
+    for (const growthRound& round : options.rounds) {
         growWholeString(line, round.grow, "sprout-render", std::cerr);
-        for (const pointerSpot& spot : round.clicks) {
+        for (const canvasSpot& spot : round.clicks) {
             clickAt(line, spot.x, spot.y, frame, "sprout-render", std::cerr);
         }
     }

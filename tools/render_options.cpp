@@ -57,7 +57,7 @@ bool parseNumber(const std::string& text, unsigned long largest, unsigned long& 
     return errno == 0 && number <= largest;
 }
 
-bool parseSpot(const std::string& text, pointerSpot& spot) {
+bool parseSpot(const std::string& text, canvasSpot& spot) {
     const std::size_t comma = text.find(',');
     if (comma == std::string::npos) {
         return false;
@@ -77,15 +77,7 @@ bool applyGrow(const std::string& text, renderOptions& options) {
     if (!parseNumber(text, ULONG_MAX, grow)) {
         return false;
     }
-    std::vector<renderRound>& rounds = options.rounds;
-    if (grow == 0) {
-        return true;
-    }
-    if (rounds.empty() || !rounds.back().clicks.empty() || rounds.back().grow > ULONG_MAX - grow) {
-        rounds.push_back({grow, {}});
-    } else {
-        rounds.back().grow += grow;
-    }
+    addGrowth(options.rounds, grow);
     return true;
 }
 
@@ -99,19 +91,16 @@ bool applyScale(const std::string& text, renderOptions& options) {
 }
 
 bool applyClick(const std::string& text, renderOptions& options) {
-    pointerSpot spot{};
+    canvasSpot spot{};
     if (!parseSpot(text, spot)) {
         return false;
     }
-    if (options.rounds.empty()) {
-        options.rounds.emplace_back();
-    }
-    options.rounds.back().clicks.push_back(spot);
+    addClick(options.rounds, spot);
     return true;
 }
 
 bool applyPointer(const std::string& text, renderOptions& options) {
-    pointerSpot spot{};
+    canvasSpot spot{};
     if (!parseSpot(text, spot)) {
         return false;
     }

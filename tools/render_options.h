@@ -1,29 +1,18 @@
 // The command line of sprout-render.
 #pragma once
 
+#include "viewer/viewer.h"
+
 #include <optional>
 #include <string>
 #include <vector>
 
-struct pointerSpot {
-    int x;
-    int y;
-};
-
-// Generations of the whole string, then clicks: the steps between two
-// growths given apart by a click.
-struct renderRound {
-    unsigned long grow = 0;
-    std::vector<pointerSpot> clicks;
-};
-
 struct renderOptions {
     std::string programFile;
     std::string pictureFile;
-    // In the order given. Growths given one after another are one round of
-    // their sum, so that a round after the first always grows.
-    std::vector<renderRound> rounds;
-    std::optional<pointerSpot> pointer;
+    // In the order given, as a link gives them.
+    plantRecipe rounds;
+    std::optional<canvasSpot> pointer;
     int scale = 1;
     bool printText = false;
     bool help = false;

@@ -14,7 +14,7 @@
 // std::bad_alloc, leaving the history as it was.
 #pragma once
 
-#include "web/plant_recipe.h"
+#include "viewer/viewer.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "web/plant_recipe.h"
+#include "viewer/viewer.h"
 
 #include <cstddef>
 
