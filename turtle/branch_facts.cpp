@@ -63,7 +63,7 @@ class branchScan {
                 }
                 break;
             case symbolKind::skip:
-                index = closingBrace(index);
+                index = closingBrace(text, index);
                 break;
             default:
                 break;
@@ -75,15 +75,6 @@ class branchScan {
     }
 
   private:
-    std::size_t closingBrace(std::size_t open) const {
-        const std::size_t from = open + 1;
-        const void* found =
-            from < text.size() ? std::memchr(text.data() + from, '}', text.size() - from) : nullptr;
-        return found == nullptr
-                   ? text.size()
-                   : static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
-    }
-
     // Closes the branch being read at `at`; the path into it from the level
     // beneath runs through that level's own moves so far.
     void close(std::size_t at) {

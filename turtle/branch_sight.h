@@ -20,13 +20,18 @@
 
 enum class branchView { hidden, partly, inside };
 
+// A segment ending less than this far from the pointer, on both axes, is
+// under it: the 9 x 9 square around it.
+inline constexpr std::int64_t pointerReach = 5;
+
 class branchSight {
   public:
     branchSight(const circleDrawer& cercle, const lineDrawer& ligne, const fillPainter& paint,
                 int mouseX, int mouseY)
         : drawn(around(around(cercle.clipping(), ligne.clipping()), paint.clipping())),
-          pointer{std::int64_t{mouseX} - 4, std::int64_t{mouseY} - 4, std::int64_t{mouseX} + 5,
-                  std::int64_t{mouseY} + 5} {}
+          pointer{std::int64_t{mouseX} - (pointerReach - 1),
+                  std::int64_t{mouseY} - (pointerReach - 1), std::int64_t{mouseX} + pointerReach,
+                  std::int64_t{mouseY} + pointerReach} {}
 
     // Hidden, or partly seen, or wholly inside the drawers' rectangle.
     branchView view(const turtleState& start, const branchFacts::branch& branch,

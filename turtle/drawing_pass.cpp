@@ -13,7 +13,6 @@
 namespace {
 
 constexpr std::uint8_t highlightColour = 0x30;
-constexpr std::int64_t pointerReach = 5;
 constexpr std::uint8_t fillMask = 0x55;
 constexpr std::uint8_t backgroundColour = 0;
 // Double precision: the width is part of the value.
@@ -98,7 +97,7 @@ class drawingRun {
             circle(turtle);
             break;
         case symbolKind::skip:
-            return closingBrace(index);
+            return closingBrace(text, index);
         case symbolKind::turnUp:
             changeState<symbolKind::turnUp>(turtle);
             break;
@@ -220,17 +219,6 @@ class drawingRun {
     }
 
     // Braces do not nest: the group ends at the first "}", or with the text.
-    std::size_t closingBrace(std::size_t open) const {
-        const std::size_t from = open + 1;
-        if (from >= text.size()) {
-            return text.size();
-        }
-        const void* found = std::memchr(text.data() + from, '}', text.size() - from);
-        if (found == nullptr) {
-            return text.size();
-        }
-        return static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
-    }
 
     // Strictly inside the 9 x 9 square around the pointer, one unsigned
     // comparison per axis; 64-bit so that no pointer position overflows.

@@ -10,6 +10,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 
 // Sine and cosine taken in double precision and rounded to single.
 float singleSine(float angle);
@@ -58,6 +60,17 @@ enum class symbolKind : std::uint8_t {
 };
 
 // One table look-up, so that the pass dispatches each byte once.
+// Where the "}" that ends a brace block opened at `open` stands, or the
+// end of the text: what lies between is drawn by no one.
+inline std::size_t closingBrace(std::string_view text, std::size_t open) {
+    const std::size_t from = open + 1;
+    const void* found =
+        from < text.size() ? std::memchr(text.data() + from, '}', text.size() - from) : nullptr;
+    return found == nullptr
+               ? text.size()
+               : static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+}
+
 inline symbolKind kindOf(char symbol) {
     static constexpr std::array<symbolKind, 256> kinds = [] {
         std::array<symbolKind, 256> table{};
