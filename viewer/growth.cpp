@@ -1,6 +1,7 @@
 #include "viewer/viewer.h"
 
 #include <cassert>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <new>
@@ -25,7 +26,7 @@ rewriteOutcome rewriteAt(std::string& line, std::size_t start, std::string_view 
 
 namespace {
 
-constexpr unsigned long longestPeriod = 4;
+constexpr std::uint64_t longestPeriod = 4;
 
 // Watches a growth for a generation that may repeat one of the last few.
 // Sizes come first and a hash only where a size repeats, so text that keeps
@@ -38,11 +39,11 @@ class repeatWatch {
 
     // Whether the text after generation `done` may repeat one of the last
     // `longestPeriod`.
-    bool mayRepeat(const std::string& line, unsigned long done) {
+    bool mayRepeat(const std::string& line, std::uint64_t done) {
         mark& now = marks[done % slots];
         now = {line.size(), false, 0};
         bool found = false;
-        for (unsigned long period = 1; period <= longestPeriod && period <= done; ++period) {
+        for (std::uint64_t period = 1; period <= longestPeriod && period <= done; ++period) {
             const mark& earlier = marks[(done - period) % slots];
             if (earlier.size != now.size) {
                 continue;
@@ -65,7 +66,7 @@ class repeatWatch {
         return hash(line.substr(0, hashedEnd)) * 31 + hash(line.substr(line.size() - hashedEnd));
     }
 
-    static constexpr unsigned long slots = longestPeriod + 1;
+    static constexpr std::uint64_t slots = longestPeriod + 1;
     struct mark {
         std::size_t size = 0;
         bool hashed = false;
@@ -81,7 +82,7 @@ class repeatProof {
   public:
     bool holding() const { return held; }
 
-    void hold(const std::string& line, unsigned long done) {
+    void hold(const std::string& line, std::uint64_t done) {
         try {
             copy = line;
             held = true;
@@ -92,9 +93,9 @@ class repeatProof {
     }
 
     // The period, once the text after generation `done` is the one held.
-    unsigned long period(const std::string& line, unsigned long done) {
+    std::uint64_t period(const std::string& line, std::uint64_t done) {
         assert(held && done > from);
-        const unsigned long found = line == copy ? done - from : 0;
+        const std::uint64_t found = line == copy ? done - from : 0;
         if (found != 0 || done - from == longestPeriod) {
             std::string().swap(copy);
             held = false;
@@ -105,18 +106,18 @@ class repeatProof {
   private:
     std::string copy;
     bool held = false;
-    unsigned long from = 0;
+    std::uint64_t from = 0;
 };
 
 } // namespace
 
-void growWholeString(std::string& line, unsigned long generations, std::string_view program,
+void growWholeString(std::string& line, std::uint64_t generations, std::string_view program,
                      std::ostream& complaints,
                      const std::function<void(const std::string&)>& afterEach) {
     repeatWatch watch;
     watch.mayRepeat(line, 0);
     repeatProof proof;
-    for (unsigned long done = 0; done < generations;) {
+    for (std::uint64_t done = 0; done < generations;) {
         // A rewrite depends on the text alone: one that changes nothing, or
         // is refused, would do the same in every later generation.
         if (rewriteAt(line, 0, program, complaints) != rewriteOutcome::changed) {
@@ -127,7 +128,7 @@ void growWholeString(std::string& line, unsigned long generations, std::string_v
             afterEach(line);
         }
         if (proof.holding()) {
-            if (const unsigned long period = proof.period(line, done)) {
+            if (const std::uint64_t period = proof.period(line, done)) {
                 // Every later generation repeats one of the last `period`.
                 generations = done + (generations - done) % period;
             }

@@ -137,7 +137,7 @@ rewriteOutcome rewriteAt(std::string& line, std::size_t start, std::string_view 
 // are skipped to the exact text they would give. `afterEach` sees the text
 // after every generation computed: every one when nothing repeats, else the
 // ones up to a few turns of the cycle and the last few of all.
-void growWholeString(std::string& line, unsigned long generations, std::string_view program,
+void growWholeString(std::string& line, std::uint64_t generations, std::string_view program,
                      std::ostream& complaints,
                      const std::function<void(const std::string&)>& afterEach = {});
 

@@ -19,41 +19,6 @@ namespace {
 
 constexpr const char* pageName = "sprout";
 
-// growWholeString for a generation count that may not fit its unsigned
-// long (32 bits in WebAssembly). Growth that runs through ULONG_MAX
-// generations without ending is a cycle: its period, found by a few more
-// generations, tells what the rest gives.
-void growGenerations(std::string& line, std::uint64_t generations, std::ostream& complaints,
-                     const std::function<void(const std::string&)>& afterEach) {
-    constexpr std::uint64_t most = std::numeric_limits<unsigned long>::max();
-    const std::uint64_t first = std::min(generations, most);
-    growWholeString(line, static_cast<unsigned long>(first), pageName, complaints, afterEach);
-    std::uint64_t left = generations - first;
-    if (left == 0) {
-        return;
-    }
-    constexpr int longestPeriod = 8;
-    const std::string start = line;
-    for (int period = 1; period <= longestPeriod && left > 0; ++period) {
-        const std::streampos complained = complaints.tellp();
-        growWholeString(line, 1, pageName, complaints);
-        --left;
-        if (complaints.tellp() != complained) {
-            return;
-        }
-        if (line == start) {
-            growWholeString(line, static_cast<unsigned long>(left % static_cast<unsigned>(period)),
-                            pageName, complaints);
-            return;
-        }
-    }
-    while (left > 0) {
-        const std::uint64_t now = std::min(left, most);
-        growWholeString(line, static_cast<unsigned long>(now), pageName, complaints, afterEach);
-        left -= now;
-    }
-}
-
 // The selection that a frame with the pointer at (x, y) picks, without the
 // frame: the shapes clip to an empty surface, so the pass only walks the
 // turtle and tests the segment ends, which is all the selection depends on.
@@ -131,7 +96,7 @@ void webSession::openPlant(std::string_view source, const plantRecipe& recipe,
         afterEach = [&](const std::string&) { progress(++grown, asked); };
     }
     for (const growthRound& round : recipe) {
-        growGenerations(step.line, round.grow, complaints, afterEach);
+        growWholeString(step.line, round.grow, pageName, complaints, afterEach);
         for (const canvasSpot& spot : round.clicks) {
             const std::size_t selection = finder.at(step.line, spot.x, spot.y);
             if (selection != 0) {
