@@ -7,14 +7,6 @@ namespace {
 
 constexpr int noKey = -1;
 constexpr int askAutomaton = -2;
-// guarded by bench/grammar_families_bench.cpp: BM_bushWithEndWord
-// The automaton answers for a stretch of positions at a time, as many as the
-// longest key has at least, so that each character is read about twice at
-// most. The stretch begins short after the table is built, which a text
-// with a rule read past the block does every few thousand characters, and
-// doubles up to the longest.
-constexpr std::size_t shortestWindow = 256;
-constexpr std::size_t longestWindow = 16384;
 
 unsigned pairOf(char first, char second) {
     return static_cast<unsigned>(static_cast<unsigned char>(first)) << 8 |
@@ -52,19 +44,19 @@ ruleBook::ruleBook(const liveText& text, int count)
     assert(count > 0);
 }
 
-// The step after the last of `steps` (or the first), with what its walk
-// read on top of what the walks before it read.
+// The step after `before` (or the first), with what its walk read on top of
+// what the walks before it read.
 template <template <class> class walk>
-ruleBook::walked ruleBook::nextStep(const std::vector<walked>& steps) const {
+ruleBook::walked ruleBook::nextStep(const walked* before) const {
     text_.takeReads();
     walked next{};
-    if (steps.empty()) {
+    if (before == nullptr) {
         next.place = walk<liveText>(text_).place();
     } else {
-        walk<liveText> going(text_, steps.back().place);
+        walk<liveText> going(text_, before->place);
         next.ended = !going.advance();
         next.place = going.place();
-        next.reads = steps.back().reads;
+        next.reads = before->reads;
         // Past a wrap the walk gives again the steps it gave after rule 0.
         next.last = next.ended || going.wrapped();
     }
@@ -72,16 +64,69 @@ ruleBook::walked ruleBook::nextStep(const std::vector<walked>& steps) const {
     return next;
 }
 
+// Steps that search on from past the position read only the old text, and
+// are taken from the rules it holds (old_rules.h) instead of kept: a
+// replacement would make them stale.
+bool ruleBook::walksOnInOldText(const walked& step) const {
+    return !step.ended && step.place.close == noPosition && step.place.end != noPosition &&
+           step.place.end >= text_.position();
+}
+
+oldRules& ruleBook::rulesInOldText() {
+    if (!oldRules_) {
+        oldRules_.emplace(text_.old(), text_.read());
+    }
+    return *oldRules_;
+}
+
+ruleBook::walked ruleBook::inOldText(const oldRules::piece& piece, const walked& before) const {
+    const std::size_t shift = text_.position() - text_.read();
+    const std::size_t end = piece.end + shift;
+    return {{noPosition, piece.mark + shift + 1, end}, {end + 1, before.reads.missing}, false, false};
+}
+
 const ruleBook::walked* ruleBook::keyStep(std::size_t index) {
     while (keys_.size() <= index) {
         if (!keys_.empty() && keys_.back().last) {
             return nullptr;
         }
-        walked next = nextStep<keyWalk>(keys_);
+        if (!keys_.empty() && walksOnInOldText(keys_.back())) {
+            return keyInOldText(index);
+        }
+        walked next = nextStep<keyWalk>(keys_.empty() ? nullptr : &keys_.back());
         next.last = next.last || keys_.size() + 1 >= count_;
         keys_.push_back(next);
     }
     return &keys_[index];
+}
+
+// Valid until the next step is asked for.
+const ruleBook::walked* ruleBook::keyInOldText(std::size_t index) {
+    if (index >= count_) {
+        return nullptr;
+    }
+    const oldRules& rules = rulesInOldText();
+    const std::size_t first = keyInOldTextFrom();
+    const std::size_t rule = first + (index - keys_.size());
+    if (rule < rules.keys().size()) {
+        stepInOldText_ = inOldText(rules.keys()[rule], keys_.back());
+        stepInOldText_.last = index + 1 >= count_;
+        return &stepInOldText_;
+    }
+    if (rule > rules.keys().size()) {
+        return nullptr;
+    }
+    // Past the old text's last whole rule, the walk goes on as in the text,
+    // and ends or wraps.
+    const walked before =
+        rule == first ? keys_.back() : inOldText(rules.keys()[rule - 1], keys_.back());
+    stepInOldText_ = nextStep<keyWalk>(&before);
+    assert(stepInOldText_.last);
+    return &stepInOldText_;
+}
+
+std::size_t ruleBook::keyInOldTextFrom() {
+    return rulesInOldText().keyFrom(keys_.back().place.end - text_.position() + text_.read());
 }
 
 std::optional<ruleBook::walked> ruleBook::valueStep(std::size_t index) {
@@ -89,7 +134,21 @@ std::optional<ruleBook::walked> ruleBook::valueStep(std::size_t index) {
         if (!values_.empty() && values_.back().ended) {
             return values_.back();
         }
-        values_.push_back(nextStep<valueWalk>(values_));
+        if (!values_.empty() && walksOnInOldText(values_.back())) {
+            const oldRules& rules = rulesInOldText();
+            const std::size_t first = rules.valueFrom(values_.back().place.end -
+                                                      text_.position() + text_.read());
+            const std::size_t rule = first + (index - values_.size());
+            if (rule < rules.values().size()) {
+                return inOldText(rules.values()[rule], values_.back());
+            }
+            // Past the old text's last whole rule, on as in the text; these
+            // steps are stale after the next replacement.
+            for (std::size_t at = first; at < rules.values().size(); ++at) {
+                values_.push_back(inOldText(rules.values()[at], values_.back()));
+            }
+        }
+        values_.push_back(nextStep<valueWalk>(values_.empty() ? nullptr : &values_.back()));
     }
     return values_[index];
 }
@@ -128,7 +187,7 @@ void ruleBook::build() {
     leaveOutKeysNotInText();
     // Built when first asked: many texts never reach a character that needs it.
     automaton_.reset();
-    window_.clear();
+    behind_.clear();
     buildTable(everyKey_ && unsettledKeys_.empty());
     built_ = true;
 }
@@ -322,10 +381,11 @@ tableRule ruleBook::tableRuleFor(std::size_t rule, bool certain) {
         return made;
     }
     const std::optional<walked> value = valueStep(rule);
-    valuesUsed_ = std::max(valuesUsed_, std::min(values_.size(), rule + 1));
     if (!value || !settled(*value)) {
         return made;
     }
+    // A value still to be settled is the rules' to write, whatever becomes of it.
+    valuesUsed_ = std::max(valuesUsed_, std::min(values_.size(), rule + 1));
     std::string& written = tableValues_[rule];
     written = value->ended ? std::string(endWord) : text_.copy(spanOf(value->place));
     const std::size_t length = written.size();
@@ -345,24 +405,19 @@ const wordTable& ruleBook::table() {
 }
 
 ruleBook::answers ruleBook::automatonAnswers() const {
-    return {window_.data(), windowFrom_, window_.size(), tableRules_.data()};
+    if (!automaton_) {
+        return {nullptr, 0, 0, tableRules_.data()};
+    }
+    const keyWindow::answers known = automaton_->known();
+    return {known.first, known.from, known.count, tableRules_.data()};
 }
 
 int ruleBook::automatonAt() {
-    const std::string_view old = text_.old();
-    const std::size_t at = text_.read();
     if (!automaton_) {
         const std::vector<std::string_view> keys(settledKeys_.begin(), settledKeys_.end());
         automaton_.emplace(keys);
     }
-    if (at < windowFrom_ || at - windowFrom_ >= window_.size()) {
-        windowLength_ =
-            window_.empty() ? shortestWindow : std::min(2 * windowLength_, longestWindow);
-        const std::size_t length = std::max(windowLength_, automaton_->longestKey());
-        windowFrom_ = at;
-        automaton_->firstKeysIn(old, at, at + std::min(length, old.size() - at), window_);
-    }
-    return window_[at - windowFrom_];
+    return automaton_->firstAt(text_.old(), text_.read());
 }
 
 std::optional<ruleBook::match> ruleBook::compare(std::size_t index) {
@@ -402,12 +457,58 @@ ruleBook::match ruleBook::firstMatch() {
     if (rule >= 0) {
         return {rule, settledKeys_[before].size()};
     }
-    for (std::size_t index = settledKeys_.size(); !everyKey_; ++index) {
+    return everyKey_ ? match{} : laterMatch();
+}
+
+// Keys past the table's settle as the position passes them, and go to the
+// growing automata in their order.
+void ruleBook::settleLaterKeys() {
+    for (;;) {
+        const walked* step = keyStep(settledKeys_.size() + behind_.size());
+        if (step == nullptr || !settled(*step)) {
+            return;
+        }
+        behind_.add(step->ended ? std::string(endWord) : text_.copy(spanOf(step->place)));
+    }
+}
+
+// The first rule past the table's whose key stands at the position: those
+// settled since, then the few walked up to the position, then the rules of
+// the old text past it.
+ruleBook::match ruleBook::laterMatch() {
+    settleLaterKeys();
+    const std::string_view old = text_.old();
+    const long settledSince = behind_.firstAt(old, text_.read());
+    if (settledSince >= 0) {
+        const auto index = static_cast<std::size_t>(settledSince);
+        return {static_cast<int>(settledKeys_.size() + index), behind_.key(index).size()};
+    }
+    for (std::size_t index = settledKeys_.size() + behind_.size();; ++index) {
+        if (index >= keys_.size() && !keys_.empty() && !keys_.back().last &&
+            walksOnInOldText(keys_.back())) {
+            return matchInOldText();
+        }
         if (const std::optional<match> found = compare(index)) {
             return *found;
         }
     }
-    return {};
+}
+
+ruleBook::match ruleBook::matchInOldText() {
+    const std::size_t walked = keys_.size();
+    if (walked >= count_) {
+        return {};
+    }
+    oldRules& rules = rulesInOldText();
+    const std::size_t first = keyInOldTextFrom();
+    const std::size_t last = std::min(rules.keys().size(), first + (count_ - walked));
+    const std::size_t rule = rules.firstKeyAt(text_.read(), first, last);
+    if (rule != noPosition) {
+        const oldRules::piece& key = rules.keys()[rule];
+        return {static_cast<int>(walked + rule - first), key.end - key.mark - 1};
+    }
+    const std::optional<match> after = compare(walked + last - first);
+    return after ? *after : match{};
 }
 
 liveText::change ruleBook::replace(liveText& text, match matched) {
@@ -437,6 +538,10 @@ const ruleBook::comparedKeys* ruleBook::compared() {
 bool ruleBook::findComparedFirsts() {
     // guarded by bench/grammar_families_bench.cpp: BM_valuesBringingBraces
     // Made again after every change: only what was set is cleared.
+    if (firstsSetAll_) {
+        compared_.firsts.fill(false);
+        firstsSetAll_ = false;
+    }
     for (unsigned char first : firstsSet_) {
         compared_.firsts[first] = false;
     }
@@ -446,48 +551,69 @@ bool ruleBook::findComparedFirsts() {
         firstsSet_.push_back(static_cast<unsigned char>(first));
     };
     compared_.known.clear();
-    std::size_t reached = settledKeys_.size();
-    for (; !everyKey_ && keyStep(reached) != nullptr; ++reached) {
-        if (reached >= settledKeys_.size() + comparedAtOnce) {
+    if (!everyKey_) {
+        settleLaterKeys();
+    }
+    const std::size_t from = settledKeys_.size() + behind_.size();
+    std::size_t reached = from;
+    bool inOldText = false;
+    for (; !everyKey_; ++reached) {
+        if (reached >= keys_.size() && !keys_.empty() && !keys_.back().last &&
+            walksOnInOldText(keys_.back())) {
+            inOldText = true;
+            break;
+        }
+        if (keyStep(reached) == nullptr) {
+            break;
+        }
+        if (reached >= from + comparedAtOnce) {
             return false;
         }
     }
     // A text that only counts cannot read back what it wrote.
-    compared_.few = !text_.counts() &&
-                    unsettledKeys_.size() + (reached - settledKeys_.size()) <= comparedAtOnce;
-    const auto firstOf = [&](std::size_t index) {
-        const walked& step = keys_[index];
+    compared_.few = !inOldText && behind_.size() == 0 && !text_.counts() &&
+                    unsettledKeys_.size() + (reached - from) <= comparedAtOnce;
+    const auto firstOf = [&](const walked& step) {
         if (step.ended) {
             setFirst(endWord[0]);
             if (compared_.few) {
                 compared_.known.emplace_back(endWord);
             }
-            return true;
+            return;
         }
         const ruleSpan key = spanOf(step.place);
         if (key.start >= text_.size() || key.length == 0) {
-            return true; // never matches
+            return; // never matches
         }
-        if (key.start >= text_.position()) {
-            return false;
-        }
+        // What lies past the position stays as it is while characters are kept.
+        const std::size_t before =
+            key.start < text_.position() ? text_.position() - key.start : 1;
         std::string known =
-            text_.copy({key.start, std::min({key.length, text_.position() - key.start,
-                                             compared_.few ? knownAtOnce : 1})});
+            text_.copy({key.start, std::min({key.length, before, compared_.few ? knownAtOnce : 1})});
         setFirst(known[0]);
         if (compared_.few) {
             compared_.known.push_back(std::move(known));
         }
-        return true;
     };
     for (std::size_t index : unsettledKeys_) {
-        if (!firstOf(index)) {
-            return false;
+        firstOf(keys_[index]);
+    }
+    for (std::size_t index = from; index < reached; ++index) {
+        firstOf(keys_[index]);
+    }
+    if (inOldText || behind_.size() > 0) {
+        firstsSetAll_ = true;
+        const std::array<bool, 256>& settledSince = behind_.firsts();
+        const std::array<bool, 256>* old = inOldText ? &rulesInOldText().firsts() : nullptr;
+        for (std::size_t c = 0; c < 256; ++c) {
+            compared_.firsts[c] = compared_.firsts[c] || settledSince[c] || (old && (*old)[c]);
         }
     }
-    for (std::size_t index = settledKeys_.size(); index < reached; ++index) {
-        if (!firstOf(index)) {
-            return false;
+    if (inOldText) {
+        // The step past the old text's last whole rule, if the walk gets there.
+        const std::size_t after = keys_.size() + rulesInOldText().keys().size() - keyInOldTextFrom();
+        if (const walked* step = keyStep(after)) {
+            firstOf(*step);
         }
     }
     return true;
@@ -503,6 +629,9 @@ void ruleBook::changedAt(std::size_t at, unsigned brought) {
     }
     while (!values_.empty() && stale(values_.back())) {
         values_.pop_back();
+    }
+    if (keys_.size() < settledKeys_.size() + behind_.size()) {
+        behind_.cut(keys_.size() > settledKeys_.size() ? keys_.size() - settledKeys_.size() : 0);
     }
     if (keys_.size() < settledKeys_.size() || values_.size() < valuesUsed_) {
         built_ = false;

@@ -20,8 +20,10 @@
 // the automaton is next built.
 #pragma once
 
-#include "grammar/key_automaton.h"
+#include "grammar/growing_keys.h"
+#include "grammar/key_window.h"
 #include "grammar/live_text.h"
+#include "grammar/old_rules.h"
 
 #include <array>
 #include <cstdint>
@@ -146,9 +148,14 @@ class ruleBook {
 
     // The walk up to rule `index`; nothing past the last rule of its own.
     // Valid until the next step is walked.
-    template <template <class> class walk> walked nextStep(const std::vector<walked>& steps) const;
+    template <template <class> class walk> walked nextStep(const walked* before) const;
     const walked* keyStep(std::size_t index);
     std::optional<walked> valueStep(std::size_t index);
+    bool walksOnInOldText(const walked& step) const;
+    oldRules& rulesInOldText();
+    walked inOldText(const oldRules::piece& piece, const walked& before) const;
+    const walked* keyInOldText(std::size_t index);
+    std::size_t keyInOldTextFrom();
     // Whether a step's walk, and also its characters, read nothing at or
     // past the position, so that they stay as they are until a "{", "}", ":"
     // or ";" comes in.
@@ -158,6 +165,9 @@ class ruleBook {
     // rule past the last key.
     std::optional<match> compare(std::size_t index);
     void build();
+    void settleLaterKeys();
+    match laterMatch();
+    match matchInOldText();
     void leaveOutKeysNotInText();
     void buildTable(bool everyKey);
     static plainStep plainStepFor(const tableStep& step);
@@ -176,7 +186,7 @@ class ruleBook {
     // Built over the first keys that were settled when it was built.
     std::vector<std::string> settledKeys_; // empty where unsettled
     std::vector<std::size_t> unsettledKeys_;
-    std::optional<keyAutomaton> automaton_;
+    std::optional<keyWindow> automaton_;
     std::vector<std::string> tableValues_;
     std::vector<tableRule> tableRules_;
     std::size_t valuesUsed_ = 0;
@@ -196,10 +206,12 @@ class ruleBook {
     bool everyKey_ = false; // the automaton was built over every key
     comparedKeys compared_{};
     std::vector<unsigned char> firstsSet_;
+    bool firstsSetAll_ = false;
     bool comparedKnown_ = false;
     bool comparedFirsts_ = false;
-    // The automaton's answers for a stretch of the old text.
-    std::vector<int> window_;
-    std::size_t windowFrom_ = 0;
-    std::size_t windowLength_ = 0;
+    // The keys past the automaton's that have settled since it was built.
+    growingKeys behind_;
+    // The rules of the old text past the position, once a walk reaches there.
+    std::optional<oldRules> oldRules_;
+    walked stepInOldText_{};
 };

@@ -101,6 +101,20 @@ class textGenerator {
         return text;
     }
 
+    // Enough rules in the string that the rewrite passes dozens of them,
+    // which settle one by one behind it, while dozens more stand ahead; keys
+    // of few characters, so that a rule passed stands again where one ahead
+    // does. Now and then a value brings a ";", ":", "{" or "}".
+    std::string manyRulesInTheString() {
+        std::string text;
+        for (int rules = random_.number(20, 70); rules > 0; --rules) {
+            const bool structural = random_.number(0, 15) == 0;
+            text += random_.pick("aab", 1, 3) + ":" +
+                    random_.pick(structural ? "ab{}:;" : "ab", 0, 3) + ";";
+        }
+        return text + random_.pick("ab[]", 0, 10);
+    }
+
     // No rules block: the rules are read from the text while it is being
     // rewritten, over a string in which a key stands every few characters.
     // Some values bring a "{", "}", ":" or ";", which moves what the walks
@@ -252,6 +266,17 @@ TEST(GrammarAgainstReference, ManyRulesWithoutBlock) {
         std::string text = texts.manyRulesWithoutBlock();
         expectSameLookups(text);
         expectSameRewrites(text);
+    }
+}
+
+TEST(GrammarAgainstReference, ManyRulesInTheString) {
+    textGenerator texts(10);
+    for (int i = 0; i < 150; ++i) {
+        const std::string text = texts.manyRulesInTheString();
+        for (std::size_t start : {std::size_t{0}, text.size() / 3, text.size() / 2}) {
+            ASSERT_EQ(rewriteBranch(text, start), literalGrammar::rewriteBranch(text, start))
+                << "text \"" << text << "\" start " << start;
+        }
     }
 }
 

@@ -1,0 +1,87 @@
+#include "grammar/growing_keys.h"
+
+#include <cassert>
+#include <cstring>
+
+namespace {
+
+// Fewer keys than this are compared one by one.
+constexpr std::size_t smallestGroup = 16;
+
+bool standsAt(std::string_view key, std::string_view text, std::size_t at) {
+    return !key.empty() && key.size() <= text.size() - at &&
+           std::memcmp(key.data(), text.data() + at, key.size()) == 0;
+}
+
+} // namespace
+
+void growingKeys::add(std::string key) {
+    if (!key.empty()) {
+        firsts_[static_cast<unsigned char>(key[0])] = true;
+    }
+    keys_.push_back(std::move(key));
+    makeGroups();
+}
+
+void growingKeys::cut(std::size_t count) {
+    if (count >= keys_.size()) {
+        return;
+    }
+    while (!groups_.empty() && groups_.back().first + groups_.back().count > count) {
+        groups_.pop_back();
+    }
+    grouped_ = groups_.empty() ? 0 : groups_.back().first + groups_.back().count;
+    keys_.resize(count);
+    firsts_.fill(false);
+    for (const std::string& key : keys_) {
+        if (!key.empty()) {
+            firsts_[static_cast<unsigned char>(key[0])] = true;
+        }
+    }
+    makeGroups();
+}
+
+// The newest keys make a group once there are enough of them, and two
+// groups of the same size make one.
+void growingKeys::makeGroups() {
+    while (keys_.size() - grouped_ >= smallestGroup) {
+        addGroup(grouped_, smallestGroup);
+        grouped_ += smallestGroup;
+        while (groups_.size() >= 2 &&
+               groups_[groups_.size() - 2].count == groups_.back().count) {
+            const std::size_t first = groups_[groups_.size() - 2].first;
+            const std::size_t count = 2 * groups_.back().count;
+            groups_.pop_back();
+            groups_.pop_back();
+            addGroup(first, count);
+        }
+    }
+}
+
+void growingKeys::addGroup(std::size_t first, std::size_t count) {
+    const std::vector<std::string_view> keys(keys_.begin() + static_cast<std::ptrdiff_t>(first),
+                                             keys_.begin() +
+                                                 static_cast<std::ptrdiff_t>(first + count));
+    groups_.push_back({first, count, std::nullopt});
+    groups_.back().automaton.emplace(keys);
+}
+
+long growingKeys::firstAt(std::string_view text, std::size_t at) {
+    assert(at < text.size());
+    if (!firsts_[static_cast<unsigned char>(text[at])]) {
+        return -1;
+    }
+    // The groups stand in the order of their keys.
+    for (group& keys : groups_) {
+        const int found = keys.automaton->firstAt(text, at);
+        if (found >= 0) {
+            return static_cast<long>(keys.first) + found;
+        }
+    }
+    for (std::size_t index = grouped_; index < keys_.size(); ++index) {
+        if (standsAt(keys_[index], text, at)) {
+            return static_cast<long>(index);
+        }
+    }
+    return -1;
+}
