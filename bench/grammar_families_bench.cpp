@@ -139,6 +139,18 @@ std::string valuesBringingBraces(std::size_t n) {
     return rulesReadFromTheText(30, 0) + "e:}x{;" + repeated("abeAB", n / 5);
 }
 
+// No rules block and a string made of rules, rewritten from its first
+// character: the rewrite passes every rule, each key replaced by its value,
+// while the rules still ahead are read from the old text.
+std::string rulesInTheString(std::size_t n) {
+    std::string text;
+    for (std::size_t rule = 0; text.size() < n; ++rule) {
+        text += "a" + std::to_string(100000 + rule % 900000) + ":b;";
+    }
+    text.resize(n);
+    return text;
+}
+
 // From `start`, or from the first of the n characters after the rules when
 // there is no "}" to start after.
 void rewriteFamily(benchmark::State& state, const std::function<std::string(std::size_t)>& make,
@@ -216,6 +228,10 @@ std::string shortBranchText() {
            repeated("a[+b]b[-a]c[cd]e[ad]b-a+be", 10000000 / 26);
 }
 
+void BM_rulesInTheString(benchmark::State& state) {
+    rewriteFamily(state, rulesInTheString);
+}
+
 void BM_shortBranchClick(benchmark::State& state) {
     const std::string text = shortBranchText();
     const std::size_t start = text.find('}') + 2;
@@ -259,6 +275,7 @@ BENCHMARK(BM_30RulesReadFromTheText)->Apply(familySizes);
 BENCHMARK(BM_1000RulesReadFromTheText)->Apply(familySizes);
 BENCHMARK(BM_valuesBringingColons)->Apply(familySizes);
 BENCHMARK(BM_valuesBringingBraces)->Apply(familySizes);
+BENCHMARK(BM_rulesInTheString)->Apply(familySizes);
 BENCHMARK(BM_shortBranchClick)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_shortBranchCopyOfText)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -21,11 +21,12 @@
 // "}", ":" or ";" that a walk through the rules looked for and did not find
 // makes those walks again, and the automaton over the keys too when a key
 // was among them: one such replacement costs up to a pass over the rules
-// and their keys. Keys whose walk or characters reach past the position
-// being rewritten are compared one by one at each position, and walked
-// again after each replacement: n of them cost about n compares a
-// position, so a text whose string holds many rules of its own (no rules
-// block, say) takes time in proportion to its length times those rules.
+// and their keys. A string that holds rules of its own (no rules block,
+// say) is rewritten in time in proportion to its length too, but each rule
+// the rewrite passes costs about as much as a hundred characters: its key
+// joins the automata of the keys already passed, and the rules still ahead
+// are looked for through automata over the old text, up to about log2 of
+// their number a position where a key already passed stands too.
 //
 // The rewrite runs on the calling thread.
 #pragma once

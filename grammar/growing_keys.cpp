@@ -20,6 +20,7 @@ void growingKeys::add(std::string key) {
         firsts_[static_cast<unsigned char>(key[0])] = true;
     }
     keys_.push_back(std::move(key));
+    cameBefore_.push_back(!firstOf_.try_emplace(keys_.back(), keys_.size() - 1).second);
     makeGroups();
 }
 
@@ -31,7 +32,13 @@ void growingKeys::cut(std::size_t count) {
         groups_.pop_back();
     }
     grouped_ = groups_.empty() ? 0 : groups_.back().first + groups_.back().count;
+    for (std::size_t index = count; index < keys_.size(); ++index) {
+        if (!cameBefore(index)) {
+            firstOf_.erase(keys_[index]);
+        }
+    }
     keys_.resize(count);
+    cameBefore_.resize(count);
     firsts_.fill(false);
     for (const std::string& key : keys_) {
         if (!key.empty()) {
@@ -47,8 +54,7 @@ void growingKeys::makeGroups() {
     while (keys_.size() - grouped_ >= smallestGroup) {
         addGroup(grouped_, smallestGroup);
         grouped_ += smallestGroup;
-        while (groups_.size() >= 2 &&
-               groups_[groups_.size() - 2].count == groups_.back().count) {
+        while (groups_.size() >= 2 && groups_[groups_.size() - 2].count == groups_.back().count) {
             const std::size_t first = groups_[groups_.size() - 2].first;
             const std::size_t count = 2 * groups_.back().count;
             groups_.pop_back();
@@ -59,11 +65,18 @@ void growingKeys::makeGroups() {
 }
 
 void growingKeys::addGroup(std::size_t first, std::size_t count) {
-    const std::vector<std::string_view> keys(keys_.begin() + static_cast<std::ptrdiff_t>(first),
-                                             keys_.begin() +
-                                                 static_cast<std::ptrdiff_t>(first + count));
+    std::vector<std::string_view> keys(count);
+    bool any = false;
+    for (std::size_t index = first; index < first + count; ++index) {
+        if (!cameBefore(index)) {
+            keys[index - first] = keys_[index];
+            any = any || !keys_[index].empty();
+        }
+    }
     groups_.push_back({first, count, std::nullopt});
-    groups_.back().automaton.emplace(keys);
+    if (any) {
+        groups_.back().automaton.emplace(keys);
+    }
 }
 
 long growingKeys::firstAt(std::string_view text, std::size_t at) {
@@ -73,13 +86,13 @@ long growingKeys::firstAt(std::string_view text, std::size_t at) {
     }
     // The groups stand in the order of their keys.
     for (group& keys : groups_) {
-        const int found = keys.automaton->firstAt(text, at);
+        const int found = keys.automaton ? keys.automaton->firstAt(text, at) : -1;
         if (found >= 0) {
             return static_cast<long>(keys.first) + found;
         }
     }
     for (std::size_t index = grouped_; index < keys_.size(); ++index) {
-        if (standsAt(keys_[index], text, at)) {
+        if (!cameBefore(index) && standsAt(keys_[index], text, at)) {
             return static_cast<long>(index);
         }
     }

@@ -8,16 +8,20 @@
 // They are kept in groups whose sizes double, as the digits of a binary
 // count do: each key is put into an automaton about log2(n) times, and a
 // position asks about log2(n) automata. A few of the newest keys are
-// compared one by one. Memory and failures are those of the automata.
+// compared one by one. A key that came before is left out of them, as the
+// first of the two always stands where the other does. Memory and failures
+// are those of the automata, and of a hash table of the keys.
 #pragma once
 
 #include "grammar/key_window.h"
 
 #include <array>
 #include <cstddef>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class growingKeys {
@@ -39,12 +43,16 @@ class growingKeys {
     struct group {
         std::size_t first;
         std::size_t count;
-        std::optional<keyWindow> automaton;
+        std::optional<keyWindow> automaton; // none when every key came before
     };
+    bool cameBefore(std::size_t index) const { return cameBefore_[index]; }
     void makeGroups();
     void addGroup(std::size_t first, std::size_t count);
 
-    std::vector<std::string> keys_;
+    std::deque<std::string> keys_; // which never move, for the views below
+    // Where each key first came, and whether each came before.
+    std::unordered_map<std::string_view, std::size_t> firstOf_;
+    std::vector<bool> cameBefore_;
     std::vector<group> groups_;
     std::size_t grouped_ = 0; // keys before this are in groups
     std::array<bool, 256> firsts_{};

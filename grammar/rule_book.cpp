@@ -82,7 +82,8 @@ oldRules& ruleBook::rulesInOldText() {
 ruleBook::walked ruleBook::inOldText(const oldRules::piece& piece, const walked& before) const {
     const std::size_t shift = text_.position() - text_.read();
     const std::size_t end = piece.end + shift;
-    return {{noPosition, piece.mark + shift + 1, end}, {end + 1, before.reads.missing}, false, false};
+    return {
+        {noPosition, piece.mark + shift + 1, end}, {end + 1, before.reads.missing}, false, false};
 }
 
 const ruleBook::walked* ruleBook::keyStep(std::size_t index) {
@@ -136,8 +137,8 @@ std::optional<ruleBook::walked> ruleBook::valueStep(std::size_t index) {
         }
         if (!values_.empty() && walksOnInOldText(values_.back())) {
             const oldRules& rules = rulesInOldText();
-            const std::size_t first = rules.valueFrom(values_.back().place.end -
-                                                      text_.position() + text_.read());
+            const std::size_t first =
+                rules.valueFrom(values_.back().place.end - text_.position() + text_.read());
             const std::size_t rule = first + (index - values_.size());
             if (rule < rules.values().size()) {
                 return inOldText(rules.values()[rule], values_.back());
@@ -476,6 +477,10 @@ void ruleBook::settleLaterKeys() {
 // settled since, then the few walked up to the position, then the rules of
 // the old text past it.
 ruleBook::match ruleBook::laterMatch() {
+    const comparedKeys* later = compared();
+    if (later != nullptr && !later->firsts[static_cast<unsigned char>(text_.here())]) {
+        return {};
+    }
     settleLaterKeys();
     const std::string_view old = text_.old();
     const long settledSince = behind_.firstAt(old, text_.read());
@@ -586,10 +591,9 @@ bool ruleBook::findComparedFirsts() {
             return; // never matches
         }
         // What lies past the position stays as it is while characters are kept.
-        const std::size_t before =
-            key.start < text_.position() ? text_.position() - key.start : 1;
-        std::string known =
-            text_.copy({key.start, std::min({key.length, before, compared_.few ? knownAtOnce : 1})});
+        const std::size_t before = key.start < text_.position() ? text_.position() - key.start : 1;
+        std::string known = text_.copy(
+            {key.start, std::min({key.length, before, compared_.few ? knownAtOnce : 1})});
         setFirst(known[0]);
         if (compared_.few) {
             compared_.known.push_back(std::move(known));
@@ -603,15 +607,17 @@ bool ruleBook::findComparedFirsts() {
     }
     if (inOldText || behind_.size() > 0) {
         firstsSetAll_ = true;
+        static constexpr std::array<bool, 256> none{};
         const std::array<bool, 256>& settledSince = behind_.firsts();
-        const std::array<bool, 256>* old = inOldText ? &rulesInOldText().firsts() : nullptr;
+        const std::array<bool, 256>& old = inOldText ? rulesInOldText().firsts() : none;
         for (std::size_t c = 0; c < 256; ++c) {
-            compared_.firsts[c] = compared_.firsts[c] || settledSince[c] || (old && (*old)[c]);
+            compared_.firsts[c] = compared_.firsts[c] | settledSince[c] | old[c];
         }
     }
     if (inOldText) {
         // The step past the old text's last whole rule, if the walk gets there.
-        const std::size_t after = keys_.size() + rulesInOldText().keys().size() - keyInOldTextFrom();
+        const std::size_t after =
+            keys_.size() + rulesInOldText().keys().size() - keyInOldTextFrom();
         if (const walked* step = keyStep(after)) {
             firstOf(*step);
         }

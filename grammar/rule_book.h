@@ -4,20 +4,23 @@
 // The walks of rules.h go on rule by rule, and each place they reach is kept
 // with what they read to get there. After a replacement, the places that
 // read only what lies before it stay; the others are walked again when they
-// are next needed. The keys whose walk and characters read nothing past the
+// are next needed. A walk that searches on from past the position reads
+// only the old text, so its steps from there are taken from the rules the
+// old text holds (old_rules.h), which no replacement changes while the text
+// has no "}". The keys whose walk and characters read nothing past the
 // position are looked for through one automaton, built only when a
-// character first needs it; the others are compared one by one. Where many
-// or long keys would be left to it, the keys that hold a pair of characters
-// the rest of the old text lacks are left out first, after one pass over
-// that text.
+// character first needs it. Where many or long keys would be left to it,
+// the keys that hold a pair of characters the rest of the old text lacks
+// are left out first, after one pass over that text. Past its keys, in
+// rule order: the keys that settled since, in automata that grow with them
+// (growing_keys.h); the one or two walked up to the position, compared one
+// by one; the rules of the old text past the position.
 //
 // What a replacement costs the rules: nothing while it stays past every
 // place read; when its value brings a "{", "}", ":" or ";" that a walk
 // looked for and did not find, those walks are made again and, if a key of
 // the automaton was among them, the automaton is built again, in time
-// proportional to the keys and values walked over. A key whose own
-// characters reach past the position is compared at every position until
-// the automaton is next built.
+// proportional to the keys and values walked over.
 #pragma once
 
 #include "grammar/growing_keys.h"

@@ -33,8 +33,8 @@ TEST(GrammarGrowingKeys, FindTheFirstKeyAsComparingDoes) {
         std::vector<std::string> added;
         for (int step = 0; step < 150; ++step) {
             if (random.number(0, 19) == 0) {
-                const auto kept = static_cast<std::size_t>(
-                    random.number(0, static_cast<int>(added.size())));
+                const auto kept =
+                    static_cast<std::size_t>(random.number(0, static_cast<int>(added.size())));
                 keys.cut(kept);
                 added.resize(kept);
             } else {
@@ -42,8 +42,10 @@ TEST(GrammarGrowingKeys, FindTheFirstKeyAsComparingDoes) {
                 keys.add(added.back());
             }
             ASSERT_EQ(keys.size(), added.size());
-            for (std::size_t at = 0; at < text.size(); at += 1 + static_cast<std::size_t>(step % 3)) {
-                ASSERT_EQ(keys.firstAt(text, at), firstByComparing(added, 0, added.size(), text, at))
+            for (std::size_t at = 0; at < text.size();
+                 at += 1 + static_cast<std::size_t>(step % 3)) {
+                ASSERT_EQ(keys.firstAt(text, at),
+                          firstByComparing(added, 0, added.size(), text, at))
                     << "round " << round << " step " << step << " at " << at;
             }
         }
