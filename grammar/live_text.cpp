@@ -104,15 +104,31 @@ void liveText::begin() {
     listedTo_ = start_;
 }
 
+// guarded by bench/grammar_families_bench.cpp: BM_rulesInTheString
+// The index of the first place at or past `from`. Walks search on from
+// where they last found one, so the place after the last one found is
+// tried before a binary search over them all.
+std::size_t liveText::placeFrom(const std::vector<std::size_t>& at, std::size_t from,
+                                std::size_t& hint) {
+    if (hint < at.size() && at[hint] < from && (hint + 1 == at.size() || at[hint + 1] >= from)) {
+        return ++hint;
+    }
+    if (hint < at.size() && at[hint] >= from && (hint == 0 || at[hint - 1] < from)) {
+        return hint;
+    }
+    hint = static_cast<std::size_t>(std::lower_bound(at.begin(), at.end(), from) - at.begin());
+    return hint;
+}
+
 // Each old stretch is searched once from its beginning to where a search
 // stopped, so that a rewrite reads each of its characters at most once for
 // each kind, however many walks ask.
 std::size_t liveText::searchOld(oldPlaces& places, char c, std::size_t from,
                                 std::size_t bound) const {
     bound = std::min(bound, places.end);
-    auto found = std::lower_bound(places.at.begin(), places.at.end(), from);
-    if (found != places.at.end()) {
-        return *found < bound ? *found : noPosition;
+    if (const std::size_t found = placeFrom(places.at, from, places.hint);
+        found < places.at.size()) {
+        return places.at[found] < bound ? places.at[found] : noPosition;
     }
     while (places.searchedTo < bound) {
         const void* next =
@@ -147,9 +163,9 @@ std::size_t liveText::search(char c, std::size_t from, std::size_t bound) const 
     if (from < written_ && from < bound) {
         listWrittenUpToPosition();
         const std::vector<std::size_t>& places = writtenPlaces_[kind];
-        auto found = std::lower_bound(places.begin(), places.end(), from);
-        if (found != places.end()) {
-            return *found < bound ? *found : noPosition;
+        if (const std::size_t found = placeFrom(places, from, writtenHints_[kind]);
+            found < places.size()) {
+            return places[found] < bound ? places[found] : noPosition;
         }
         from = written_;
     }

@@ -115,6 +115,7 @@ class liveText {
         std::vector<std::size_t> at;
         std::size_t searchedTo;
         std::size_t end;
+        std::size_t hint = 0; // where the last search found one
     };
 
     void note(std::size_t horizon) const {
@@ -127,6 +128,8 @@ class liveText {
     void room(std::size_t count);
     // The first c in [from, bound), or noPosition; notes nothing.
     std::size_t search(char c, std::size_t from, std::size_t bound) const;
+    static std::size_t placeFrom(const std::vector<std::size_t>& at, std::size_t from,
+                                 std::size_t& hint);
     std::size_t searchOld(oldPlaces& places, char c, std::size_t from, std::size_t bound) const;
     void listWritten(const char* from, std::size_t count, std::size_t at) const;
     void listWrittenUpToPosition() const;
@@ -149,6 +152,7 @@ class liveText {
     mutable std::array<oldPlaces, 4> front_;
     // Listed from the start up to listedTo_.
     mutable std::array<std::vector<std::size_t>, 4> writtenPlaces_;
+    mutable std::array<std::size_t, 4> writtenHints_{};
     mutable std::size_t listedTo_ = 0;
     mutable std::array<oldPlaces, 4> rest_;
     mutable textReads reads_;
