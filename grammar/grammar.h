@@ -23,10 +23,11 @@
 // was among them: one such replacement costs up to a pass over the rules
 // and their keys. A string that holds rules of its own (no rules block,
 // say) is rewritten in time in proportion to its length too, but each rule
-// the rewrite passes costs about as much as a hundred characters: its key
-// joins the automata of the keys already passed, and the rules still ahead
-// are looked for through automata over the old text, up to about log2 of
-// their number a position where a key already passed stands too.
+// the rewrite passes costs about as much as a few hundred characters of a
+// plain string: it is walked, its key joins the automata of the keys
+// already passed, and the rules still ahead are looked for through
+// automata over the old text, up to about log2 of their number at a
+// position where a key already passed stands too.
 //
 // The rewrite runs on the calling thread.
 #pragma once

@@ -6,7 +6,7 @@
 //
 //     oldRules rules(old, position);
 //     std::size_t first = rules.keyFrom(colon); // the walk searched on from a ":"
-//     std::size_t m = rules.firstKeyAt(at, first, rules.keyCount());
+//     std::size_t m = rules.firstKeyAt(at, first, rules.keys().size());
 //
 // Rule m's key lies between keys()[m].mark (its ";") and keys()[m].end (its
 // ":"); its value between values()[m].mark (its ":") and values()[m].end
