@@ -64,6 +64,15 @@ ruleBook::walked ruleBook::nextStep(const walked* before) const {
     return next;
 }
 
+// Each step's reads take in those of the steps before it, so that the stale
+// ones are always the last.
+void ruleBook::keep(std::vector<walked>& steps, const walked& step) {
+    assert(steps.empty() || step.reads.horizon >= steps.back().reads.horizon);
+    assert(steps.empty() ||
+           (step.reads.missing & steps.back().reads.missing) == steps.back().reads.missing);
+    steps.push_back(step);
+}
+
 // Steps that search on from past the position read only the old text, and
 // are taken from the rules it holds (old_rules.h) instead of kept: a
 // replacement would make them stale.
@@ -79,11 +88,14 @@ oldRules& ruleBook::rulesInOldText() {
     return *oldRules_;
 }
 
+// With what the walks before it read, as a walked step has.
 ruleBook::walked ruleBook::inOldText(const oldRules::piece& piece, const walked& before) const {
     const std::size_t shift = text_.position() - text_.read();
     const std::size_t end = piece.end + shift;
-    return {
-        {noPosition, piece.mark + shift + 1, end}, {end + 1, before.reads.missing}, false, false};
+    return {{noPosition, piece.mark + shift + 1, end},
+            {std::max(end + 1, before.reads.horizon), before.reads.missing},
+            false,
+            false};
 }
 
 const ruleBook::walked* ruleBook::keyStep(std::size_t index) {
@@ -96,7 +108,7 @@ const ruleBook::walked* ruleBook::keyStep(std::size_t index) {
         }
         walked next = nextStep<keyWalk>(keys_.empty() ? nullptr : &keys_.back());
         next.last = next.last || keys_.size() + 1 >= count_;
-        keys_.push_back(next);
+        keep(keys_, next);
     }
     return &keys_[index];
 }
@@ -146,10 +158,10 @@ std::optional<ruleBook::walked> ruleBook::valueStep(std::size_t index) {
             // Past the old text's last whole rule, on as in the text; these
             // steps are stale after the next replacement.
             for (std::size_t at = first; at < rules.values().size(); ++at) {
-                values_.push_back(inOldText(rules.values()[at], values_.back()));
+                keep(values_, inOldText(rules.values()[at], values_.back()));
             }
         }
-        values_.push_back(nextStep<valueWalk>(values_.empty() ? nullptr : &values_.back()));
+        keep(values_, nextStep<valueWalk>(values_.empty() ? nullptr : &values_.back()));
     }
     return values_[index];
 }

@@ -152,6 +152,7 @@ class ruleBook {
     // The walk up to rule `index`; nothing past the last rule of its own.
     // Valid until the next step is walked.
     template <template <class> class walk> walked nextStep(const walked* before) const;
+    static void keep(std::vector<walked>& steps, const walked& step);
     const walked* keyStep(std::size_t index);
     std::optional<walked> valueStep(std::size_t index);
     bool walksOnInOldText(const walked& step) const;

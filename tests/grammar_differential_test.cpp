@@ -104,13 +104,17 @@ class textGenerator {
     // Enough rules in the string that the rewrite passes dozens of them,
     // which settle one by one behind it, while dozens more stand ahead; keys
     // of few characters, so that a rule passed stands again where one ahead
-    // does. Now and then a value brings a ";", ":", "{" or "}".
+    // does. Now and then a value brings a ";", ":", "{" or "}", or one stands
+    // between two rules.
     std::string manyRulesInTheString() {
         std::string text;
         for (int rules = random_.number(20, 70); rules > 0; --rules) {
             const bool structural = random_.number(0, 15) == 0;
             text += random_.pick("aab", 1, 3) + ":" +
                     random_.pick(structural ? "ab{}:;" : "ab", 0, 3) + ";";
+            if (random_.number(0, 7) == 0) {
+                text += random_.pick("ab[]{:;", 1, 3);
+            }
         }
         return text + random_.pick("ab[]", 0, 10);
     }
@@ -316,7 +320,10 @@ TEST(GrammarAgainstReference, ValuesThatReachIntoTheRewrittenText) {
           "{a:a[+b]a;e:e[e];}a[+b]e;end:", "{e:f;}xeend;end:", "{en:x;e:y;}enend;end:",
           // Enough keys read from the text to be looked for at once, the
           // last of them across the place of the last replacement.
-          "b1:x;b2:x;b3:x;b4:x;b5:x;b6:x;b7:x;a:c;ab:z;"}) {
+          "b1:x;b2:x;b3:x;b4:x;b5:x;b6:x;b7:x;a:c;ab:z;",
+          // A first value whose walk reads past where its ";" stands: the
+          // steps after it, found in the text ahead, read as far.
+          "[:[[;:;{;:;[[:[["}) {
         expectSameLookups(text);
         expectSameRewrites(text);
     }
