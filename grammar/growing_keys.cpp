@@ -79,6 +79,7 @@ void growingKeys::addGroup(std::size_t first, std::size_t count) {
     }
 }
 
+// guarded by bench/grammar_families_bench.cpp: BM_rulesInTheString
 long growingKeys::firstAt(std::string_view text, std::size_t at) {
     assert(at < text.size());
     if (!firsts_[static_cast<unsigned char>(text[at])]) {

@@ -273,7 +273,8 @@ void ruleBook::buildTable(bool everyKey) {
     tableRules_.clear();
     tableRules_.reserve(2 * settledKeys_.size());
     valuesUsed_ = 0;
-    // Every rule of the automaton, for the answers it gives.
+    // Every rule of the automaton, for the answers it gives; the steps of the
+    // table copy theirs from here.
     for (std::size_t rule = 0; rule < settledKeys_.size(); ++rule) {
         tableRules_.push_back(tableRuleFor(rule, rule < certain));
     }
@@ -374,7 +375,7 @@ void ruleBook::fillTable(const std::array<std::vector<std::size_t>, 256>& beginn
         // One key of this character alone always matches.
         if (rules.size() == 1 && alone) {
             step.looksFurther = false;
-            step.otherwise = tableRuleFor(rules[0], rules[0] < certain);
+            step.otherwise = tableRules_[rules[0]];
             continue;
         }
         step.rules = tableRules_.data() + tableRules_.size();
@@ -382,7 +383,7 @@ void ruleBook::fillTable(const std::array<std::vector<std::size_t>, 256>& beginn
         for (std::size_t rule : rules) {
             // The steps point into tableRules_, which must not move.
             assert(tableRules_.size() < tableRules_.capacity());
-            tableRules_.push_back(tableRuleFor(rule, rule < certain));
+            tableRules_.push_back(tableRules_[rule]);
         }
     }
 }
