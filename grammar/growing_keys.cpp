@@ -1,24 +1,22 @@
 #include "grammar/growing_keys.h"
 
 #include <cassert>
-#include <cstring>
 
 namespace {
 
 // Fewer keys than this are compared one by one.
 constexpr std::size_t smallestGroup = 16;
 
-bool standsAt(std::string_view key, std::string_view text, std::size_t at) {
-    return !key.empty() && key.size() <= text.size() - at &&
-           std::memcmp(key.data(), text.data() + at, key.size()) == 0;
+void addFirst(std::array<bool, 256>& firsts, const std::string& key) {
+    if (!key.empty()) {
+        firsts[static_cast<unsigned char>(key[0])] = true;
+    }
 }
 
 } // namespace
 
 void growingKeys::add(std::string key) {
-    if (!key.empty()) {
-        firsts_[static_cast<unsigned char>(key[0])] = true;
-    }
+    addFirst(firsts_, key);
     keys_.push_back(std::move(key));
     cameBefore_.push_back(!firstOf_.try_emplace(keys_.back(), keys_.size() - 1).second);
     makeGroups();
@@ -41,9 +39,7 @@ void growingKeys::cut(std::size_t count) {
     cameBefore_.resize(count);
     firsts_.fill(false);
     for (const std::string& key : keys_) {
-        if (!key.empty()) {
-            firsts_[static_cast<unsigned char>(key[0])] = true;
-        }
+        addFirst(firsts_, key);
     }
     makeGroups();
 }
@@ -93,7 +89,7 @@ long growingKeys::firstAt(std::string_view text, std::size_t at) {
         }
     }
     for (std::size_t index = grouped_; index < keys_.size(); ++index) {
-        if (!cameBefore(index) && standsAt(keys_[index], text, at)) {
+        if (!cameBefore(index) && keyStandsAt(keys_[index], text, at)) {
             return static_cast<long>(index);
         }
     }

@@ -13,8 +13,16 @@
 #include "grammar/key_automaton.h"
 
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 #include <vector>
+
+// One key compared where it would stand, as the automaton finds it: an
+// empty one never stands, nor one that runs past the end of the text.
+inline bool keyStandsAt(std::string_view key, std::string_view text, std::size_t at) {
+    return !key.empty() && key.size() <= text.size() - at &&
+           std::memcmp(key.data(), text.data() + at, key.size()) == 0;
+}
 
 class keyWindow {
   public:

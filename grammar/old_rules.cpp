@@ -3,17 +3,11 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cstring>
 
 namespace {
 
 // Fewer keys than this are compared one by one.
 constexpr std::size_t smallestBlock = 16;
-
-bool standsAt(std::string_view key, std::string_view text, std::size_t at) {
-    return !key.empty() && key.size() <= text.size() - at &&
-           std::memcmp(key.data(), text.data() + at, key.size()) == 0;
-}
 
 std::size_t firstFrom(const std::vector<oldRules::piece>& pieces, std::size_t from) {
     return static_cast<std::size_t>(
@@ -22,30 +16,28 @@ std::size_t firstFrom(const std::vector<oldRules::piece>& pieces, std::size_t fr
         pieces.begin());
 }
 
-} // namespace
-
 // A key walk steps from a ":" to the next ";" and on to the ":" after it; a
 // value walk from a ";" to the next ":" and on to the ";" after it. Any walk
 // that searches on from past the first of these steps lands on one of them.
-oldRules::oldRules(std::string_view old, std::size_t from) : old_(old) {
-    for (std::size_t colon = old.find(':', from); colon != noPosition;) {
-        const std::size_t semicolon = old.find(';', colon);
-        const std::size_t end = semicolon == noPosition ? noPosition : old.find(':', semicolon + 1);
-        if (end == noPosition) {
+std::vector<oldRules::piece> stepsFrom(std::string_view old, std::size_t from, char end,
+                                       char mark) {
+    std::vector<oldRules::piece> steps;
+    for (std::size_t last = old.find(end, from); last != noPosition;) {
+        const std::size_t marked = old.find(mark, last);
+        const std::size_t next = marked == noPosition ? noPosition : old.find(end, marked + 1);
+        if (next == noPosition) {
             break;
         }
-        keys_.push_back({semicolon, end});
-        colon = end;
+        steps.push_back({marked, next});
+        last = next;
     }
-    for (std::size_t semicolon = old.find(';', from); semicolon != noPosition;) {
-        const std::size_t colon = old.find(':', semicolon);
-        const std::size_t end = colon == noPosition ? noPosition : old.find(';', colon + 1);
-        if (end == noPosition) {
-            break;
-        }
-        values_.push_back({colon, end});
-        semicolon = end;
-    }
+    return steps;
+}
+
+} // namespace
+
+oldRules::oldRules(std::string_view old, std::size_t from)
+    : old_(old), keys_(stepsFrom(old, from, ':', ';')), values_(stepsFrom(old, from, ';', ':')) {
     for (std::size_t rule = 0; rule < keys_.size(); ++rule) {
         if (const std::string_view key = keyOf(rule); !key.empty()) {
             firsts_[static_cast<unsigned char>(key[0])] = true;
@@ -101,7 +93,7 @@ std::size_t oldRules::firstInBlocks(std::size_t at, std::size_t first, std::size
     blocks_.erase(blocks_.begin(), blocks_.lower_bound(first));
     for (std::size_t rule = first; rule < last;) {
         if (rule % smallestBlock != 0 || keys_.size() - rule < smallestBlock) {
-            if (standsAt(keyOf(rule), old_, at)) {
+            if (keyStandsAt(keyOf(rule), old_, at)) {
                 return rule;
             }
             ++rule;

@@ -81,6 +81,18 @@ bool ruleBook::walksOnInOldText(const walked& step) const {
            step.place.end >= text_.position();
 }
 
+// Whether the step of rule `index` is taken from the old text past the position.
+bool ruleBook::keyIsInOldText(std::size_t index) const {
+    return index >= keys_.size() && !keys_.empty() && !keys_.back().last &&
+           walksOnInOldText(keys_.back());
+}
+
+// Where a place past the position stands in the old text.
+std::size_t ruleBook::inOldTextAt(std::size_t place) const {
+    assert(place >= text_.position());
+    return place - text_.position() + text_.read();
+}
+
 oldRules& ruleBook::rulesInOldText() {
     if (!oldRules_) {
         oldRules_.emplace(text_.old(), text_.read());
@@ -139,7 +151,7 @@ const ruleBook::walked* ruleBook::keyInOldText(std::size_t index) {
 }
 
 std::size_t ruleBook::keyInOldTextFrom() {
-    return rulesInOldText().keyFrom(keys_.back().place.end - text_.position() + text_.read());
+    return rulesInOldText().keyFrom(inOldTextAt(keys_.back().place.end));
 }
 
 std::optional<ruleBook::walked> ruleBook::valueStep(std::size_t index) {
@@ -149,8 +161,7 @@ std::optional<ruleBook::walked> ruleBook::valueStep(std::size_t index) {
         }
         if (!values_.empty() && walksOnInOldText(values_.back())) {
             const oldRules& rules = rulesInOldText();
-            const std::size_t first =
-                rules.valueFrom(values_.back().place.end - text_.position() + text_.read());
+            const std::size_t first = rules.valueFrom(inOldTextAt(values_.back().place.end));
             const std::size_t rule = first + (index - values_.size());
             if (rule < rules.values().size()) {
                 return inOldText(rules.values()[rule], values_.back());
@@ -502,8 +513,7 @@ ruleBook::match ruleBook::laterMatch() {
         return {static_cast<int>(settledKeys_.size() + index), behind_.key(index).size()};
     }
     for (std::size_t index = settledKeys_.size() + behind_.size();; ++index) {
-        if (index >= keys_.size() && !keys_.empty() && !keys_.back().last &&
-            walksOnInOldText(keys_.back())) {
+        if (keyIsInOldText(index)) {
             return matchInOldText();
         }
         if (const std::optional<match> found = compare(index)) {
@@ -576,8 +586,7 @@ bool ruleBook::findComparedFirsts() {
     std::size_t reached = from;
     bool inOldText = false;
     for (; !everyKey_; ++reached) {
-        if (reached >= keys_.size() && !keys_.empty() && !keys_.back().last &&
-            walksOnInOldText(keys_.back())) {
+        if (keyIsInOldText(reached)) {
             inOldText = true;
             break;
         }

@@ -156,6 +156,8 @@ class ruleBook {
     const walked* keyStep(std::size_t index);
     std::optional<walked> valueStep(std::size_t index);
     bool walksOnInOldText(const walked& step) const;
+    bool keyIsInOldText(std::size_t index) const;
+    std::size_t inOldTextAt(std::size_t place) const;
     oldRules& rulesInOldText();
     walked inOldText(const oldRules::piece& piece, const walked& before) const;
     const walked* keyInOldText(std::size_t index);

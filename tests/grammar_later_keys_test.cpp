@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,43 +53,55 @@ TEST(GrammarGrowingKeys, FindTheFirstKeyAsComparingDoes) {
     }
 }
 
-// Where the walks step in a plain text, from one ":" (keys) or ";" (values).
-struct walked {
-    std::vector<oldRules::piece> keys;
-    std::vector<oldRules::piece> values;
+// The text the walks of rules.h run over, as the lookups give it them.
+struct plainWalkText {
+    std::string_view text;
+    std::size_t find(char c, std::size_t from) const { return text.find(c, from); }
+    std::size_t findBefore(char c, std::size_t from, std::size_t limit) const {
+        const std::size_t found = text.find(c, from);
+        return found < limit ? found : noPosition;
+    }
 };
 
-walked walkPlainly(const std::string& text, std::size_t from) {
-    walked found;
-    for (std::size_t colon = text.find(':', from); colon != std::string::npos;) {
-        const std::size_t semicolon = text.find(';', colon);
-        if (semicolon == std::string::npos || text.find(':', semicolon + 1) == std::string::npos) {
-            break;
-        }
-        colon = text.find(':', semicolon + 1);
-        found.keys.push_back({semicolon, colon});
+// Where a walk of rules.h lands from the ":" (keys) or ";" (values) at
+// `at`: the rule of the old text there, or none when it ends or wraps.
+template <template <class> class walk>
+std::optional<oldRules::piece> stepFrom(const plainWalkText& text, std::size_t at) {
+    walk<plainWalkText> going(text, {noPosition, 0, at});
+    if (!going.advance() || going.wrapped() || going.place().end == noPosition) {
+        return std::nullopt;
     }
-    for (std::size_t semicolon = text.find(';', from); semicolon != std::string::npos;) {
-        const std::size_t colon = text.find(':', semicolon);
-        if (colon == std::string::npos || text.find(';', colon + 1) == std::string::npos) {
-            break;
-        }
-        semicolon = text.find(';', colon + 1);
-        found.values.push_back({colon, semicolon});
-    }
-    return found;
+    const walkPlace place = going.place();
+    return oldRules::piece{place.start - 1, place.end};
 }
 
-bool samePieces(const std::vector<oldRules::piece>& a, const std::vector<oldRules::piece>& b) {
-    if (a.size() != b.size()) {
-        return false;
+// Each rule is where a walk lands from the one before (the first from where
+// the old rules begin), and the walk from any ":" or ";" past there lands on
+// the rule keyFrom and valueFrom give.
+template <template <class> class walk>
+void expectWhereWalksLand(const std::string& text, std::size_t from, char end,
+                          const std::vector<oldRules::piece>& rules,
+                          std::size_t (oldRules::*landing)(std::size_t) const,
+                          const oldRules& old) {
+    const plainWalkText plain{text};
+    std::size_t last = text.find(end, from);
+    for (const oldRules::piece& rule : rules) {
+        const std::optional<oldRules::piece> step = stepFrom<walk>(plain, last);
+        ASSERT_TRUE(step && step->mark == rule.mark && step->end == rule.end) << text;
+        last = rule.end;
     }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i].mark != b[i].mark || a[i].end != b[i].end) {
-            return false;
+    ASSERT_TRUE(last == noPosition || !stepFrom<walk>(plain, last)) << text;
+    for (std::size_t at = text.find(end, from); at != noPosition; at = text.find(end, at + 1)) {
+        const std::optional<oldRules::piece> step = stepFrom<walk>(plain, at);
+        const std::size_t rule = (old.*landing)(at);
+        if (!step) {
+            ASSERT_EQ(rule, rules.size()) << text << " from " << at;
+        } else {
+            ASSERT_LT(rule, rules.size()) << text << " from " << at;
+            ASSERT_TRUE(rules[rule].mark == step->mark && rules[rule].end == step->end)
+                << text << " from " << at;
         }
     }
-    return true;
 }
 
 // Keys of few characters, many of them the same or each other's start, so
@@ -103,18 +116,9 @@ TEST(GrammarOldRules, AreWhereTheWalksStepAndGiveTheFirstKeyAsked) {
         text += random.pick("ab:;", 0, 4);
         const auto from = static_cast<std::size_t>(random.number(0, static_cast<int>(text.size())));
         oldRules rules(text, from);
-        const walked plainly = walkPlainly(text, from);
-        ASSERT_TRUE(samePieces(rules.keys(), plainly.keys)) << text << " from " << from;
-        ASSERT_TRUE(samePieces(rules.values(), plainly.values)) << text << " from " << from;
-        for (std::size_t colon = text.find(':', from); colon != std::string::npos;
-             colon = text.find(':', colon + 1)) {
-            const std::size_t semicolon = text.find(';', colon);
-            std::size_t expected = 0;
-            while (expected < rules.keys().size() && rules.keys()[expected].mark < semicolon) {
-                ++expected;
-            }
-            ASSERT_EQ(rules.keyFrom(colon), expected) << text << " colon " << colon;
-        }
+        expectWhereWalksLand<keyWalk>(text, from, ':', rules.keys(), &oldRules::keyFrom, rules);
+        expectWhereWalksLand<valueWalk>(text, from, ';', rules.values(), &oldRules::valueFrom,
+                                        rules);
         std::vector<std::string> keys;
         for (const oldRules::piece& key : rules.keys()) {
             keys.push_back(text.substr(key.mark + 1, key.end - key.mark - 1));
