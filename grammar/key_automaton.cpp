@@ -12,8 +12,8 @@ keyAutomaton::keyAutomaton(const std::vector<std::string_view>& keys, std::size_
     nodes_.reserve(total);
     nodes_.emplace_back();
     nodes_[root].failure = root;
+    fromRoot_.fill(root);
     keyEnds_.reserve(keys.size());
-    std::size_t mostChildren = 0; // of a state past the root
     for (std::size_t index = 0; index < keys.size(); ++index) {
         const std::string_view key = keys[index];
         if (key.empty()) {
@@ -33,11 +33,7 @@ keyAutomaton::keyAutomaton(const std::vector<std::string_view>& keys, std::size_
         // The rest of the key is new: a chain of states, each the only
         // child of the one before.
         if (i > 0) {
-            const state parent = at;
-            at = addChain(parent, key.substr(0, i));
-            if (parent != root) {
-                mostChildren = std::max(mostChildren, childCount(parent));
-            }
+            at = addChain(at, key.substr(0, i));
         }
         // Of equal keys, the first one.
         if (nodes_[at].firstKey < 0) {
@@ -46,10 +42,17 @@ keyAutomaton::keyAutomaton(const std::vector<std::string_view>& keys, std::size_
         keyEnds_.push_back(at);
     }
     linkFailures();
+    std::size_t mostChildren = 0; // of a state past the root
+    for (state s = 1; s < nodes_.size(); ++s) {
+        mostChildren = std::max(mostChildren, childCount(s));
+    }
     makeDense(denseMoves, mostChildren);
 }
 
 keyAutomaton::state keyAutomaton::child(state parent, unsigned char symbol) const {
+    if (parent == root) {
+        return fromRoot_[symbol] == root ? none : fromRoot_[symbol];
+    }
     for (state c = nodes_[parent].firstChild; c != none; c = nodes_[c].nextSibling) {
         if (nodes_[c].symbol == symbol) {
             return c;
@@ -77,6 +80,9 @@ keyAutomaton::state keyAutomaton::addChain(state parent, std::string_view backwa
     }
     nodes_[first].nextSibling = nodes_[parent].firstChild;
     nodes_[parent].firstChild = first;
+    if (parent == root) {
+        fromRoot_[nodes_[first].symbol] = first;
+    }
     return static_cast<state>(nodes_.size() - 1);
 }
 
@@ -101,10 +107,6 @@ keyAutomaton::state keyAutomaton::step(state from, unsigned char symbol) const {
 // run went on to that child or left it in the queue ahead: once a state
 // comes out of the queue, each of its children can be linked.
 void keyAutomaton::linkFailures() {
-    fromRoot_.fill(root);
-    for (state c = nodes_[root].firstChild; c != none; c = nodes_[c].nextSibling) {
-        fromRoot_[nodes_[c].symbol] = c;
-    }
     linkOrder_.reserve(nodes_.size() - 1);
     std::vector<state> waiting = {root};
     for (std::size_t next = 0; next < waiting.size(); ++next) {

@@ -270,7 +270,9 @@ void ruleBook::buildTable(bool everyKey) {
         }
     }
     const std::size_t certain = unsettledKeys_.empty() ? settledKeys_.size() : unsettledKeys_[0];
-    tableValues_.assign(settledKeys_.size(), {});
+    tableValues_.clear();
+    // Each value holds copiedAtOnce characters of room past it; most are short.
+    tableValues_.reserve(certain * (copiedAtOnce + 4));
     // Every walk the table's values need, so that what they missed is known.
     if (certain > 0) {
         valueStep(certain - 1);
@@ -282,12 +284,24 @@ void ruleBook::buildTable(bool everyKey) {
         }
     }
     tableRules_.clear();
-    tableRules_.reserve(2 * settledKeys_.size());
+    // The steps of the table add at most comparedAtOnce rules for each character.
+    std::size_t inSteps = 0;
+    for (const std::vector<std::size_t>& rules : beginning) {
+        inSteps += std::min(rules.size(), comparedAtOnce);
+    }
+    tableRules_.reserve(settledKeys_.size() + inSteps);
     valuesUsed_ = 0;
     // Every rule of the automaton, for the answers it gives; the steps of the
     // table copy theirs from here.
+    std::vector<std::size_t> valueAt(settledKeys_.size(), noPosition);
     for (std::size_t rule = 0; rule < settledKeys_.size(); ++rule) {
-        tableRules_.push_back(tableRuleFor(rule, rule < certain));
+        tableRules_.push_back(tableRuleFor(rule, rule < certain, valueAt[rule]));
+    }
+    // The values point into one string once it has stopped growing.
+    for (std::size_t rule = 0; rule < settledKeys_.size(); ++rule) {
+        if (valueAt[rule] != noPosition) {
+            tableRules_[rule].value = tableValues_.data() + valueAt[rule];
+        }
     }
     fillTable(beginning, certain, everyKey);
     plainIsWide_ = false;
@@ -399,7 +413,7 @@ void ruleBook::fillTable(const std::array<std::vector<std::size_t>, 256>& beginn
     }
 }
 
-tableRule ruleBook::tableRuleFor(std::size_t rule, bool certain) {
+tableRule ruleBook::tableRuleFor(std::size_t rule, bool certain, std::size_t& valueAt) {
     const std::string& key = settledKeys_[rule];
     tableRule made{key, nullptr, 0, false, true};
     if (!certain || structuralBits(key) != 0) {
@@ -411,15 +425,16 @@ tableRule ruleBook::tableRuleFor(std::size_t rule, bool certain) {
     }
     // A value still to be settled is the rules' to write, whatever becomes of it.
     valuesUsed_ = std::max(valuesUsed_, std::min(values_.size(), rule + 1));
-    std::string& written = tableValues_[rule];
-    written = value->ended ? std::string(endWord) : text_.copy(spanOf(value->place));
-    const std::size_t length = written.size();
+    const std::string written =
+        value->ended ? std::string(endWord) : text_.copy(spanOf(value->place));
     const unsigned brings = structuralBits(written);
     if ((brings & missedByWalks_) != 0) {
         return made;
     }
-    written.resize(length + copiedAtOnce);
-    return {key, written.data(), length, true, true, brings};
+    valueAt = tableValues_.size();
+    tableValues_ += written;
+    tableValues_.append(copiedAtOnce, '\0');
+    return {key, nullptr, written.size(), true, true, brings};
 }
 
 const wordTable& ruleBook::table() {

@@ -180,7 +180,8 @@ class ruleBook {
     // The steps of table_, from the rules that begin with each character.
     void fillTable(const std::array<std::vector<std::size_t>, 256>& beginning, std::size_t certain,
                    bool everyKey);
-    tableRule tableRuleFor(std::size_t rule, bool certain);
+    // The value goes into tableValues_ at `valueAt`, where one is written.
+    tableRule tableRuleFor(std::size_t rule, bool certain, std::size_t& valueAt);
     bool findComparedFirsts();
     int automatonAt();
 
@@ -193,7 +194,7 @@ class ruleBook {
     std::vector<std::string> settledKeys_; // empty where unsettled
     std::vector<std::size_t> unsettledKeys_;
     std::optional<keyWindow> automaton_;
-    std::vector<std::string> tableValues_;
+    std::string tableValues_; // each followed by copiedAtOnce characters of room
     std::vector<tableRule> tableRules_;
     std::size_t valuesUsed_ = 0;
     wordTable table_;
