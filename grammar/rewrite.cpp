@@ -148,15 +148,21 @@ bool noComparedKeyAt(const ruleBook::comparedKeys& compared, const char* from, c
     return text.position();
 }
 
+// What a run changed: whether it replaced a key, and the structuralBit of
+// each character the values brought.
+struct runChanges {
+    bool replaced = false;
+    unsigned brought = 0;
+};
+
 // A text that only counts is told how many characters it would have had.
-// `brought` gathers the structuralBit of each character the values brought.
 // The plain steps are taken only where no key is compared one by one.
 template <bool counting>
 runEnd runThroughTable(const wordTable& table, const plainTable& plain,
                        const std::array<bool, 256>& copied, bool wide,
                        const std::array<long long, 256>& kept,
                        const ruleBook::comparedKeys* compared, ruleBook::answers automaton,
-                       liveText& text, long long& depthSoFar, unsigned& brought) {
+                       liveText& text, long long& depthSoFar, runChanges& changes) {
     // Kept apart from what the loop writes through `at`, which may alias it.
     long long depth = depthSoFar;
     const char* const old = text.old().data();
@@ -168,8 +174,10 @@ runEnd runThroughTable(const wordTable& table, const plainTable& plain,
     runEnd ended = runEnd::needsRules;
     while (from < end) {
         if (!counting && compared == nullptr) {
+            const char* const plainFrom = from;
             from = wide ? runPlain<true>(plain, copied, from, end, at, room, depth)
                         : runPlain<false>(plain, copied, from, end, at, room, depth);
+            changes.replaced = changes.replaced || from != plainFrom;
         } else if (!counting) {
             from = runKept(kept, compared->firsts, from, end, at, room, depth);
         }
@@ -211,11 +219,12 @@ runEnd runThroughTable(const wordTable& table, const plainTable& plain,
             ended = runEnd::branchClosed;
             break;
         }
-        brought |= taken->brings;
+        changes.brought |= taken->brings;
         if (counting && taken->brings != 0) {
             written = writeListed(text, written, from - old, keyLength, *taken);
             from += keyLength;
             compared = nullptr;
+            changes.replaced = true;
             continue;
         }
         if (counting) {
@@ -236,6 +245,7 @@ runEnd runThroughTable(const wordTable& table, const plainTable& plain,
         // What the keys compared one by one begin with may change with the text.
         if (taken->replaces) {
             compared = nullptr;
+            changes.replaced = true;
         }
     }
     if (!counting) {
@@ -256,24 +266,23 @@ void rewriteFromPosition(liveText& live, int count) {
     long long depth = 0;
     while (!live.atEnd()) {
         const std::size_t runFrom = live.position();
-        const std::size_t readFrom = live.read();
         const wordTable& table = rules.table();
         const plainTable& plain = rules.plainSteps();
         const bool wide = rules.plainIsWide();
         const ruleBook::comparedKeys* compared = rules.compared();
         const ruleBook::answers answers = rules.automatonAnswers();
-        unsigned brought = 0;
+        runChanges changes;
         const runEnd ended =
             live.counts()
                 ? runThroughTable<true>(table, plain, rules.copiedSteps(), wide, rules.keptSteps(),
-                                        compared, answers, live, depth, brought)
+                                        compared, answers, live, depth, changes)
                 : runThroughTable<false>(table, plain, rules.copiedSteps(), wide, rules.keptSteps(),
-                                         compared, answers, live, depth, brought);
-        // Whether the run replaced a key or not (an empty value leaves the
-        // position where it was), the rules that read what it went over are
-        // walked again.
-        if (live.read() != readFrom) {
-            rules.changedAt(runFrom, brought);
+                                         compared, answers, live, depth, changes);
+        // The rules that read what a replacement went over are walked again
+        // (an empty value leaves the position where it was); characters kept
+        // as they are change nothing they read.
+        if (changes.replaced) {
+            rules.changedAt(runFrom, changes.brought);
         }
         if (ended == runEnd::branchClosed || live.atEnd()) {
             break;

@@ -367,16 +367,14 @@ void ruleBook::fillTable(const std::array<std::vector<std::size_t>, 256>& beginn
         tableStep& step = table_[c];
         const char* itself = &everyCharacter()[c];
         const int depthChange = symbol == '[' ? 1 : symbol == ']' ? -1 : 0;
+        // A "{", "}", ":" or ";" is kept like any other character, but by the
+        // rules where the text counts, which lists it as it comes.
+        const bool keepable = structuralBit(symbol) == 0 || !text_.counts();
         const bool keptUnlessCompared =
-            structuralBit(symbol) == 0 && (rules.empty() || settledKeys_[rules.back()].size() > 1);
-        // A "{", "}", ":" or ";" that no key begins with is kept as it is too,
-        // but by the rules where the text counts, which lists it as it comes.
-        const bool structuralKept =
-            rules.empty() && structuralBit(symbol) != 0 && everyKey && !text_.counts();
+            keepable && (rules.empty() || settledKeys_[rules.back()].size() > 1);
         step = {nullptr,
                 0,
-                {std::string_view(itself, 1), itself, 1,
-                 (keptUnlessCompared && everyKey) || structuralKept, false},
+                {std::string_view(itself, 1), itself, 1, keptUnlessCompared && everyKey, false},
                 depthChange,
                 keptUnlessCompared,
                 false,
@@ -393,8 +391,8 @@ void ruleBook::fillTable(const std::array<std::vector<std::size_t>, 256>& beginn
         step.looksFurther = true;
         if (!few) {
             step.asksAutomaton = true;
-            step.otherwise.alone = structuralBit(symbol) == 0 && everyKey;
-            step.keptUnlessCompared = structuralBit(symbol) == 0;
+            step.otherwise.alone = keepable && everyKey;
+            step.keptUnlessCompared = keepable;
             continue;
         }
         // One key of this character alone always matches.
