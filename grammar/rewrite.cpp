@@ -172,12 +172,15 @@ runEnd runThroughTable(const wordTable& table, const plainTable& plain,
     char* at = counting ? nullptr : text.end();
     char* const room = counting ? nullptr : text.roomEnd();
     runEnd ended = runEnd::needsRules;
+    // Kept in locals that the loop's stores cannot change.
+    bool replaced = false;
+    unsigned brought = 0;
     while (from < end) {
         if (!counting && compared == nullptr) {
             const char* const plainFrom = from;
             from = wide ? runPlain<true>(plain, copied, from, end, at, room, depth)
                         : runPlain<false>(plain, copied, from, end, at, room, depth);
-            changes.replaced = changes.replaced || from != plainFrom;
+            replaced = replaced || from != plainFrom;
         } else if (!counting) {
             from = runKept(kept, compared->firsts, from, end, at, room, depth);
         }
@@ -219,12 +222,12 @@ runEnd runThroughTable(const wordTable& table, const plainTable& plain,
             ended = runEnd::branchClosed;
             break;
         }
-        changes.brought |= taken->brings;
+        brought |= taken->brings;
         if (counting && taken->brings != 0) {
             written = writeListed(text, written, from - old, keyLength, *taken);
             from += keyLength;
             compared = nullptr;
-            changes.replaced = true;
+            replaced = true;
             continue;
         }
         if (counting) {
@@ -245,13 +248,14 @@ runEnd runThroughTable(const wordTable& table, const plainTable& plain,
         // What the keys compared one by one begin with may change with the text.
         if (taken->replaces) {
             compared = nullptr;
-            changes.replaced = true;
+            replaced = true;
         }
     }
     if (!counting) {
         written = static_cast<std::size_t>(at - text.end()) + text.position();
     }
     depthSoFar = depth;
+    changes = {replaced, brought};
     if (written == noPosition) {
         throw rewriteTooLong(noPosition, noPosition - 1);
     }
