@@ -1,4 +1,5 @@
 #include "grammar/grammar.h"
+#include "grammar/text_limit.h"
 #include "tests/support/literal_grammar.h"
 #include "tests/support/random_text.h"
 
@@ -192,6 +193,26 @@ void expectSameRewrites(const std::string& text) {
     }
 }
 
+// A limit one short of the new text refuses it with its length, and the
+// limit of its length gives it: the rewrite that only counts, which a tight
+// limit asks for first, must count what the rewrite writes.
+void expectExactRefusals(const std::string& text) {
+    for (std::size_t start = 0; start < text.size(); ++start) {
+        const std::string whole = literalGrammar::rewriteBranch(text, start);
+        if (whole == text || whole.empty() || whole.size() > 100'000) {
+            continue;
+        }
+        try {
+            rewriteBranchWithin(text, start, whole.size() - 1);
+            ADD_FAILURE() << "not refused: text \"" << text << "\" start " << start;
+        } catch (const rewriteTooLong& refusal) {
+            ASSERT_EQ(refusal.needed(), whole.size()) << "text \"" << text << "\" start " << start;
+        }
+        ASSERT_EQ(rewriteBranchWithin(text, start, whole.size()), whole)
+            << "text \"" << text << "\" start " << start;
+    }
+}
+
 TEST(GrammarAgainstReference, CanonicalTexts) {
     textGenerator texts(1);
     for (int i = 0; i < 4000; ++i) {
@@ -298,6 +319,14 @@ TEST(GrammarAgainstReference, MalformedTexts) {
         std::string text = texts.malformed();
         expectSameLookups(text);
         expectSameRewrites(text);
+    }
+}
+
+TEST(GrammarAgainstReference, RefusalsTellTheLengthOfTheReferencesText) {
+    textGenerator texts(12);
+    for (int i = 0; i < 600; ++i) {
+        expectExactRefusals(texts.malformed());
+        expectExactRefusals(texts.rulesReadWhileRewritten());
     }
 }
 
