@@ -172,6 +172,7 @@ runEnd runThroughTable(const wordTable& table, const plainTable& plain,
     char* at = counting ? nullptr : text.end();
     char* const room = counting ? nullptr : text.roomEnd();
     runEnd ended = runEnd::needsRules;
+    // guarded by bench/grammar_bench.cpp: BM_rewriteWholeString (8 rules)
     // Kept in locals that the loop's stores cannot change.
     bool replaced = false;
     unsigned brought = 0;
