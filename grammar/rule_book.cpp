@@ -646,9 +646,7 @@ bool ruleBook::findComparedFirsts() {
         const std::array<bool, 256>& settledSince = behind_.firsts();
         const std::array<bool, 256>& old = inOldText ? rulesInOldText().firsts() : none;
         for (std::size_t c = 0; c < 256; ++c) {
-            compared_.firsts[c] =
-                (static_cast<int>(compared_.firsts[c]) | static_cast<int>(settledSince[c]) |
-                 static_cast<int>(old[c])) != 0;
+            compared_.firsts[c] = compared_.firsts[c] | settledSince[c] | old[c];
         }
     }
     if (inOldText) {
